@@ -1,0 +1,45 @@
+// The process-wide log writer.
+//
+// Exactly five calls: file name, maximum size, application name, current
+// form name and write entry. Entries are appended as one line each
+// (time stamp, source, number, text) to the log file; a relative file name
+// is taken relative to the current directory at the time it is set (the
+// install folder at start-up). The file is rotated once it passes the
+// maximum size (KiB). A write that fails is dropped silently: logging never
+// disturbs its caller.
+#pragma once
+
+#include <QString>
+
+namespace rv {
+
+class Log {
+ public:
+  static Log& instance();
+
+  void SetFileName(const QString& fileName);
+  void SetMaxSize(qint32 maxKiB);
+  void SetAppName(const QString& appName);
+  void SetFormName(const QString& formName);
+  // `errorNumber`/`description` are the error value, `source` the procedure
+  // name, `number` and `flag` as the caller passes them.
+  void Write(int errorNumber, const QString& description, const QString& source,
+             int number, bool flag);
+
+  QString filePath() const;  // absolute path of the current log file
+
+ private:
+  Log() = default;
+  QString m_filePath;
+  QString m_appName;
+  QString m_formName;
+  qint64 m_maxBytes = 10000LL * 1024;
+};
+
+// A failure: the error value as raised, the procedure name, 0 and false.
+void logError(const QString& source, int errorNumber, const QString& description);
+// A progress line or other entry that is no failure: text in the
+// description, the source name, 0 and true.
+void logProgress(const QString& source, const QString& text);
+
+}  // namespace rv

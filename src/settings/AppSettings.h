@@ -1,0 +1,44 @@
+// The settings record: one process-wide instance filled by GetIniFile from
+// VOZA.INI (shared with the data manager) and RV.INI (install folder).
+#pragma once
+
+#include <QString>
+
+namespace rv {
+
+struct AppSettings {
+  // Derived database paths.
+  QString RvMdbPath, HensaMdbPath, ViewMdbPath, AnalyzeMdbPath;
+  QString VozaThisPath, VozaDataPath, VozaCodePath, KakeiMdbPath;
+  // VOZA.INI
+  QString DBDir, LzhDir, UserID, Passwd;
+  QString LogDat = QStringLiteral("RV.log");
+  qint32 LogMax = 10000;
+  QString PatID, PatPassword;
+  QString AutoOdds = QStringLiteral("0"), OddsInterval = QStringLiteral("20");
+  QString AutoTyokuzen = QStringLiteral("0"), TyokuzenInterval = QStringLiteral("15");
+  QString AutoBataiju = QStringLiteral("0"), BataijuInterval = QStringLiteral("30");
+  QString AutoSeiseki = QStringLiteral("0"), SeisekiInterval = QStringLiteral("10");
+  QString TimePrepare = QStringLiteral("0"), DataBackup = QStringLiteral("1");
+  qint32 Sedai = 3;
+  qint16 Syurui = 2;
+  QString InetID, PArs;
+  qint32 IpatTimeout = 10;
+  // RV.INI
+  QString GetDataTime = QStringLiteral("9999");
+  bool FavoGetAfter = true;
+  bool AutoUpdate = false;
+  QString LoginID, MakerPasswd;
+};
+
+AppSettings& settings();
+
+// Path of VOZA.INI ($XDG_CONFIG_HOME/VOZA/VOZA.INI, folder created when
+// missing) and of RV.INI (InstallDir + "RV.INI").
+QString vozaIniPath();
+QString rvIniPath();
+
+// Loads the whole record; false (logged "GetIniFile") on any failure.
+bool GetIniFile();
+
+}  // namespace rv

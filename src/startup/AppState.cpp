@@ -1,0 +1,10 @@
+#include "startup/AppState.h"
+
+namespace rv {
+
+AppState& appState() {
+  static AppState state;
+  return state;
+}
+
+}  // namespace rv

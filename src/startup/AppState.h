@@ -1,0 +1,19 @@
+// Process-wide flags set by the start-up and read everywhere.
+#pragma once
+
+#include <QString>
+
+namespace rv {
+
+inline const QString kAppTitle = QStringLiteral("アイアンハーベスター");
+
+struct AppState {
+  bool DebugMode = false;       // "/DEBUG" on the command line
+  QString InstallDir;           // install folder, always ending in "/"
+  bool InStartupSetup = false;  // start-up has DeRuz or the options dialog open
+  bool Headless = false;        // --snapshot: no display, boxes answered by default
+};
+
+AppState& appState();
+
+}  // namespace rv

@@ -1,0 +1,43 @@
+#include "TestEnvironment.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <memory>
+
+namespace {
+std::unique_ptr<QTemporaryDir> g_root;
+}
+
+namespace testenv {
+
+void initialise() {
+  g_root = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/rvtest-XXXXXX"));
+  const QString root = g_root->path();
+  QDir(root).mkpath(QStringLiteral("home/.config"));
+  qputenv("HOME", (root + QStringLiteral("/home")).toUtf8());
+  qputenv("XDG_CONFIG_HOME", (root + QStringLiteral("/home/.config")).toUtf8());
+  QDir(root).mkpath(QStringLiteral("work"));
+  QDir::setCurrent(root + QStringLiteral("/work"));
+}
+
+QString rootDir() { return g_root->path(); }
+
+QString freshDir(const QString& hint) {
+  const QString path = rootDir() + QLatin1Char('/') + hint + QLatin1Char('-') +
+                       QUuid::createUuid().toString(QUuid::Id128).left(8);
+  QDir().mkpath(path);
+  return path;
+}
+
+QString builtProgram(const QString& name) {
+  return QStringLiteral(RV_BUILD_DIR) + QLatin1Char('/') + name;
+}
+
+QString helperProgram(const QString& name) {
+  return QStringLiteral(RV_TEST_HELPERS_DIR) + QLatin1Char('/') + name;
+}
+
+}  // namespace testenv
