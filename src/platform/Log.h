@@ -1,12 +1,15 @@
 // The process-wide log writer.
 //
 // Exactly five calls: file name, maximum size, application name, current
-// form name and write entry. Entries are appended as one line each
-// (time stamp, source, number, text) to the log file; a relative file name
-// is taken relative to the current directory at the time it is set (the
-// install folder at start-up). The file is rotated once it passes the
-// maximum size (KiB). A write that fails is dropped silently: logging never
-// disturbs its caller.
+// form name and write entry. Entries are appended as one line each to the
+// log file, UTF-8, tab-separated: time stamp (yyyy/MM/dd HH:mm:ss.zzz),
+// application name, form name, source, error number, number, flag (-1/0),
+// text (line breaks written as "\n"). A relative file name is taken
+// relative to the current directory at the time it is set (the install
+// folder at start-up); before any name is set, "RV.log" in the current
+// directory is used. Once the file passes the maximum size (KiB; 0 or less
+// means no limit) it is renamed to NAME.old and a fresh file is started. A
+// write that fails is dropped silently: logging never disturbs its caller.
 #pragma once
 
 #include <QString>

@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 namespace rv {
 
@@ -25,7 +26,13 @@ struct MessageBox {
   int defaultButton = 0;  // 0-based index among the buttons
 };
 
-// The default answer of a box (what its default button means).
+// The answers of a box's buttons, in the order the buttons are shown
+// (Ok | Ok, Cancel | Yes, No | Yes, No, Cancel | Retry, Cancel |
+// Abort, Retry, Ignore).
+QVector<MsgAnswer> buttonAnswers(MsgButtons buttons);
+
+// The default answer of a box (what its default button means); a default
+// index outside the buttons means the first button.
 MsgAnswer defaultAnswer(const MessageBox& box);
 
 class Prompter {
