@@ -1,0 +1,49 @@
+// Reading and writing INI files the way Windows profile functions do.
+//
+// Files are CP932 text. Section and key names match without regard to
+// letter case; the first matching section and, within it, the first
+// matching key count. A missing file, section or key yields the default.
+// Blanks (spaces, tabs) around a value are removed, and one pair of
+// matching quotes ("..." or '...') around it is dropped. Lines whose first
+// non-blank character is ";" are comments. Lines may end in LF or CRLF.
+//
+// A write creates the file, the section or the key when missing and changes
+// only the one line of that key: every other line, comment and the order
+// of the file stay as they were (a new key goes after the last line of its
+// section, a new section at the end of the file). The file is replaced
+// atomically, so a reader never sees half a file.
+#pragma once
+
+#include <QString>
+
+namespace rv {
+
+// Longest text value, in CP932 bytes, that a read returns (a 128-byte
+// buffer with its terminating NUL).
+inline constexpr int kIniMaxValueBytes = 127;
+
+// Value of `key` in `section` of `filePath`, or `defaultValue` when the file,
+// section or key is missing. The value is cut to kIniMaxValueBytes CP932
+// bytes, never leaving half a double-byte character.
+QString iniReadString(const QString& section, const QString& key, const QString& defaultValue,
+                      const QString& filePath);
+
+// Integer value of `key`: `defaultValue` when the file, section or key is
+// missing or the value is empty; otherwise the leading number of the value
+// (blanks skipped, optional sign, decimal or 0x/0o/0b prefixed digits, read
+// up to the first other character; 0 when there are no digits), wrapping at
+// 32 bits.
+int iniReadInt(const QString& section, const QString& key, int defaultValue,
+               const QString& filePath);
+
+// Writes `key`=`value` into `section` of `filePath`, creating the file,
+// section or key when missing. Line breaks in `value` are replaced by
+// blanks so that a value can never add lines to the file. The folder must
+// exist. Returns false when the file cannot be read or written.
+bool iniWriteString(const QString& section, const QString& key, const QString& value,
+                    const QString& filePath);
+
+// Same with the decimal text of `value`.
+bool iniWriteInt(const QString& section, const QString& key, int value, const QString& filePath);
+
+}  // namespace rv
