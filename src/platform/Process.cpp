@@ -1,0 +1,310 @@
+// Process start, liveness, pipe writes and the process-list walk on POSIX.
+//
+// Children are made with posix_spawn. Descriptors made here carry
+// FD_CLOEXEC, so one child never inherits the pipe of another (a resident
+// process would otherwise never see its pipe close). The children get
+// default signal handling and an empty signal mask whatever this process
+// has set. SIGPIPE is blocked in the writing thread around a pipe write and
+// a pending one is consumed, so a reader that has gone cannot end us.
+#include "platform/Process.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <cerrno>
+#include <csignal>
+#include <ctime>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <vector>
+
+#include "platform/Cp932.h"
+#include "platform/Log.h"
+#include "platform/Prompter.h"
+#include "startup/AppState.h"
+
+extern char** environ;
+
+namespace rv {
+
+namespace {
+
+constexpr int kPollMs = 100;
+
+// Moves `fd` to a number above 2 (keeping FD_CLOEXEC) so that it can never
+// be taken for a standard stream or for "no pipe".
+int aboveStandardStreams(int fd) {
+  if (fd > 2) return fd;
+  const int moved = fcntl(fd, F_DUPFD_CLOEXEC, 3);
+  close(fd);
+  return moved;
+}
+
+// The program file for a bare name: install folder, current directory,
+// this program's folder, then PATH.
+QString resolveProgram(const QString& program) {
+  if (program.contains(QLatin1Char('/'))) return program;
+  QStringList folders;
+  if (!appState().InstallDir.isEmpty()) folders << appState().InstallDir;
+  folders << QDir::currentPath();
+  if (QCoreApplication::instance() != nullptr) folders << QCoreApplication::applicationDirPath();
+  for (const QString& folder : folders) {
+    const QFileInfo candidate(QDir(folder).filePath(program));
+    if (candidate.isFile() && candidate.isExecutable()) return candidate.absoluteFilePath();
+  }
+  const QString onPath = QStandardPaths::findExecutable(program);
+  return onPath.isEmpty() ? program : onPath;
+}
+
+// Spawns `commandLine` with `stdinFd` (or this process's standard input when
+// -1) as its standard input. Returns the pid, or 0 with `error` set.
+pid_t spawn(const QString& commandLine, int stdinFd, int* error) {
+  const QStringList words = QProcess::splitCommand(commandLine);
+  if (words.isEmpty()) {
+    *error = ENOENT;
+    return 0;
+  }
+  const QByteArray program = QFile::encodeName(resolveProgram(words.first()));
+  std::vector<QByteArray> argBytes;
+  for (const QString& w : words) argBytes.push_back(w.toLocal8Bit());
+  std::vector<char*> argv;
+  for (QByteArray& a : argBytes) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (stdinFd >= 0) posix_spawn_file_actions_adddup2(&actions, stdinFd, STDIN_FILENO);
+
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  for (int sig : {SIGPIPE, SIGCHLD, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2})
+    sigaddset(&defaults, sig);
+  sigset_t emptyMask;
+  sigemptyset(&emptyMask);
+  posix_spawnattr_setsigdefault(&attr, &defaults);
+  posix_spawnattr_setsigmask(&attr, &emptyMask);
+  posix_spawnattr_setpgroup(&attr, 0);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK |
+                                      POSIX_SPAWN_SETPGROUP);
+
+  pid_t pid = 0;
+  const int rc = posix_spawn(&pid, program.constData(), &actions, &attr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attr);
+  if (rc != 0) {
+    *error = rc;
+    return 0;
+  }
+  return pid;
+}
+
+// Children started without a pipe that nobody waits for; reaped when the
+// process list is next walked so that they do not linger as zombies.
+std::vector<pid_t>& unwaitedChildren() {
+  static std::vector<pid_t> pids;
+  return pids;
+}
+
+void reapUnwaitedChildren() {
+  std::vector<pid_t>& pids = unwaitedChildren();
+  std::erase_if(pids, [](pid_t pid) {
+    int status = 0;
+    const pid_t r = waitpid(pid, &status, WNOHANG);
+    return r == pid || (r < 0 && errno == ECHILD);
+  });
+}
+
+bool isZombie(qint64 pid) {
+  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!stat.open(QIODevice::ReadOnly)) return false;
+  const QByteArray line = stat.readAll();
+  const qsizetype close = line.lastIndexOf(')');  // the name may hold blanks and ")"
+  return close >= 0 && close + 2 < line.size() && line.at(close + 2) == 'Z';
+}
+
+QString baseProgramName(QString name) {
+  const qsizetype cut = std::max({name.lastIndexOf(QLatin1Char('/')),
+                                  name.lastIndexOf(QLatin1Char('\\')),
+                                  name.lastIndexOf(QLatin1Char(':'))});
+  name = name.mid(cut + 1);
+  const qsizetype dot = name.indexOf(QLatin1Char('.'));
+  return dot < 0 ? name : name.left(dot);
+}
+
+void closePipe(int& pipeWrite) {
+  if (pipeWrite > 0) close(pipeWrite);
+  pipeWrite = 0;
+}
+
+}  // namespace
+
+bool RunWithPipe(const QString& commandLine, qint64& processId, int& pipeWrite, int /*showStyle*/,
+                 bool wait) {
+  processId = 0;
+  pipeWrite = 0;
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return false;
+  const int readEnd = aboveStandardStreams(fds[0]);
+  const int writeEnd = aboveStandardStreams(fds[1]);
+  if (readEnd < 0 || writeEnd < 0) {
+    if (readEnd >= 0) close(readEnd);
+    if (writeEnd >= 0) close(writeEnd);
+    return false;
+  }
+
+  int error = 0;
+  const pid_t pid = spawn(commandLine, readEnd, &error);
+  close(readEnd);  // the child has its own copy
+  if (pid == 0) {
+    close(writeEnd);
+    return false;
+  }
+  processId = pid;
+  pipeWrite = writeEnd;
+
+  if (wait) {
+    for (;;) {
+      int status = 0;
+      const pid_t r = waitpid(pid, &status, WNOHANG);
+      if (r == pid || (r < 0 && errno != EINTR)) break;
+      prompter().processEvents();
+      QThread::msleep(kPollMs);
+    }
+  }
+  return true;
+}
+
+bool IsProcessAlive(qint64 processId, int& pipeWrite) {
+  bool alive = false;
+  if (processId > 0) {
+    int status = 0;
+    const pid_t r = waitpid(static_cast<pid_t>(processId), &status, WNOHANG);
+    if (r == 0) {
+      alive = true;  // our child, still running
+    } else if (r < 0 && errno == ECHILD) {
+      // Not our child (or already reaped): ask the system.
+      alive = (kill(static_cast<pid_t>(processId), 0) == 0 || errno == EPERM) && !isZombie(processId);
+    }
+  }
+  if (!alive) closePipe(pipeWrite);
+  return alive;
+}
+
+void WriteToPipe(int pipeWrite, const QString& text) {
+  if (pipeWrite <= 0) return;
+  QByteArray bytes;
+  for (const QChar c : text) {
+    const QByteArray code = toCp932(QString(c));
+    if (code.size() == 1 && static_cast<unsigned char>(code.at(0)) > 0) bytes += code;
+  }
+  if (bytes.isEmpty()) return;
+
+  // Block SIGPIPE in this thread for the write; if the write raised one,
+  // consume it before unblocking so it is never delivered.
+  sigset_t pipeSet, oldMask, pending;
+  sigemptyset(&pipeSet);
+  sigaddset(&pipeSet, SIGPIPE);
+  sigpending(&pending);
+  const bool wasPending = sigismember(&pending, SIGPIPE) == 1;
+  pthread_sigmask(SIG_BLOCK, &pipeSet, &oldMask);
+
+  qsizetype done = 0;
+  bool brokenPipe = false;
+  while (done < bytes.size()) {
+    const ssize_t n = write(pipeWrite, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+    if (n > 0) {
+      done += n;
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      brokenPipe = (n < 0 && errno == EPIPE);
+      break;
+    }
+  }
+
+  if (brokenPipe && !wasPending) {
+    const timespec zero{0, 0};
+    while (sigtimedwait(&pipeSet, nullptr, &zero) < 0 && errno == EINTR) {
+    }
+  }
+  pthread_sigmask(SIG_SETMASK, &oldMask, nullptr);
+}
+
+namespace {
+
+// Starts `commandLine` with standard input inherited; 0 (logged under
+// `source`) when it cannot be started.
+qint64 startUnwaited(const QString& commandLine, const QString& source) {
+  int error = 0;
+  const pid_t pid = spawn(commandLine, -1, &error);
+  if (pid == 0) {
+    logError(source, error, QStringLiteral("プログラムを起動できません: ") + commandLine);
+    return 0;
+  }
+  unwaitedChildren().push_back(pid);
+  return pid;
+}
+
+}  // namespace
+
+qint64 StartProgram(const QString& commandLine, int /*showStyle*/) {
+  reapUnwaitedChildren();
+  return startUnwaited(commandLine, QStringLiteral("StartProgram"));
+}
+
+QString programNameToFind(const QString& commandLine) {
+  const qsizetype cut = std::max(commandLine.lastIndexOf(QLatin1Char('/')),
+                                 commandLine.lastIndexOf(QLatin1Char('\\')));
+  const QString last = commandLine.mid(cut + 1);
+  return last.size() > 4 ? last.left(last.size() - 4) : QString();
+}
+
+QString processNameOf(qint64 processId) {
+  const QString proc = QStringLiteral("/proc/%1/").arg(processId);
+  if (!QFileInfo::exists(proc) || isZombie(processId)) return QString();
+  QString target = QFileInfo(proc + QStringLiteral("exe")).symLinkTarget();
+  if (!target.isEmpty()) {
+    if (target.endsWith(QStringLiteral(" (deleted)"))) target.chop(10);
+    return baseProgramName(target);
+  }
+  QFile comm(proc + QStringLiteral("comm"));
+  if (comm.open(QIODevice::ReadOnly)) {
+    const QString name = QString::fromLocal8Bit(comm.readAll()).trimmed();
+    if (!name.isEmpty()) return baseProgramName(name);
+  }
+  QFile cmdline(proc + QStringLiteral("cmdline"));
+  if (cmdline.open(QIODevice::ReadOnly)) {
+    const QByteArray all = cmdline.readAll();
+    return baseProgramName(QString::fromLocal8Bit(all.left(all.indexOf('\0'))));
+  }
+  return QString();
+}
+
+qint64 ShellIfNotRunning(const QString& commandLine, int /*showStyle*/) {
+  reapUnwaitedChildren();
+  const QString name = programNameToFind(commandLine);
+  if (!name.isEmpty()) {
+    const QString upper = name.toUpper();
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+      bool isPid = false;
+      const qint64 pid = entry.toLongLong(&isPid);
+      if (!isPid) continue;
+      const QString running = processNameOf(pid);
+      if (!running.isEmpty() && (running == name || running == upper)) return 0;
+    }
+  }
+  return startUnwaited(commandLine, QStringLiteral("ShellIfNotRunning"));
+}
+
+}  // namespace rv

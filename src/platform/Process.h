@@ -1,0 +1,74 @@
+// Starting the suite's other programs and talking to them.
+//
+// Conventions:
+// - A process identifier is the POSIX pid as qint64; 0 means "none".
+// - A pipe handle is the file descriptor of a pipe's write end; 0 means
+//   "no pipe" (the descriptors made here are never 0, 1 or 2).
+// - A show style is a window show code (1 normal, 4 shown without
+//   activating, 6 minimised, -1 the program's default). It is accepted for
+//   every start and has no effect on Linux.
+// - A command line is split into words the way a shell does (quotes group
+//   words). A program named without a folder is looked up in the install
+//   folder, then the current directory, then the folder of this program,
+//   then PATH. Children get this process's environment and current
+//   directory, run in a process group of their own, and inherit none of
+//   this process's descriptors except standard output and error.
+#pragma once
+
+#include <QString>
+
+namespace rv {
+
+inline constexpr int kShowDefault = -1;
+inline constexpr int kShowNormal = 1;
+inline constexpr int kShowNoActivate = 4;
+inline constexpr int kShowMinNoActivate = 6;
+
+// Starts `commandLine` with a fresh pipe as its standard input (this
+// process's own standard input is left alone). On success `processId` is
+// the child's pid and `pipeWrite` the write end of the pipe; on failure both
+// are 0 and the result is false. When `wait` is true, returns only after the
+// child has ended: it is tested every 100 ms and between the tests pending
+// window events run (rv::prompter().processEvents()), so the user interface
+// stays alive and re-entrant. The pipe's write end stays open either way and
+// belongs to the caller (IsProcessAlive closes it once the child is gone).
+bool RunWithPipe(const QString& commandLine, qint64& processId, int& pipeWrite, int showStyle,
+                 bool wait);
+
+// True while `processId` runs. Once it has ended (a child of this process is
+// reaped here) or cannot be found, closes `pipeWrite` when it is set, sets
+// it to 0 and returns false.
+bool IsProcessAlive(qint64 processId, int& pipeWrite);
+
+// Writes `text` into the pipe, one byte per character: the character's CP932
+// code when that is a single byte greater than 0; double-byte characters
+// (kanji, full-width forms) are skipped. Nothing is appended. Writing to a
+// pipe whose reader has ended does nothing and never ends this process.
+void WriteToPipe(int pipeWrite, const QString& text);
+
+// Starts `commandLine` without a pipe (standard input inherited). Returns
+// the pid, or 0 when the program could not be started (logged under
+// "StartProgram").
+qint64 StartProgram(const QString& commandLine, int showStyle);
+
+// Starts `commandLine` unless a process of the same program name already
+// runs. The name searched for is the part of the command line after its
+// last "/" or "\" less its last four characters (".exe"); a process matches
+// when its executable file name, cut at the first ".", equals that name as
+// it is or in upper case. A command line with arguments ("RODidod.exe
+// /AUTO") therefore never matches and is always started. Returns the new
+// pid, or 0 when a matching process runs or the start failed (logged under
+// "ShellIfNotRunning").
+qint64 ShellIfNotRunning(const QString& commandLine, int showStyle);
+
+// The name ShellIfNotRunning searches for in `commandLine` (empty when no
+// name is left, which matches nothing).
+QString programNameToFind(const QString& commandLine);
+
+// The name of a running process as ShellIfNotRunning compares it: the file
+// name of /proc/PID/exe, else /proc/PID/comm, else argv[0], with everything
+// up to the last "/", "\" or ":" dropped and cut at the first ".". Empty
+// when the process does not exist or has ended (a zombie).
+QString processNameOf(qint64 processId);
+
+}  // namespace rv
