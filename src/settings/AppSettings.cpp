@@ -157,4 +157,16 @@ bool GetIniFile() {
   return true;
 }
 
+bool WriteIniPassword(const QString& filePath, const QString& section, const QString& key,
+                      const QString& password) {
+  if (password.isEmpty()) return iniWriteString(section, key, QString(), filePath);
+  const std::optional<QString> scrambled = Scramble(password);
+  if (!scrambled) return false;
+  return iniWriteString(section, key, *scrambled, filePath);
+}
+
+bool WriteIniOnOff(const QString& filePath, const QString& section, const QString& key, bool on) {
+  return iniWriteString(section, key, on ? QStringLiteral("ON") : QStringLiteral("OFF"), filePath);
+}
+
 }  // namespace rv

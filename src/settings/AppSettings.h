@@ -41,4 +41,16 @@ QString rvIniPath();
 // Loads the whole record; false (logged "GetIniFile") on any failure.
 bool GetIniFile();
 
+// Writers for the stored forms of the record's values. Each writes one key
+// and returns false when the file cannot be written (nothing is logged:
+// the caller logs under its own name).
+//
+// A password: the empty value when `password` is empty, else its scrambled
+// form. False, with nothing written, when the password holds fewer than two
+// letters or digits and so cannot be scrambled.
+bool WriteIniPassword(const QString& filePath, const QString& section, const QString& key,
+                      const QString& password);
+// A switch of RV.INI: "ON" or "OFF".
+bool WriteIniOnOff(const QString& filePath, const QString& section, const QString& key, bool on);
+
 }  // namespace rv

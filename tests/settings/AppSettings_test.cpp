@@ -188,4 +188,29 @@ TEST_F(AppSettingsTest, BrokenScrambledPasswordEndsTheLoad) {
   EXPECT_TRUE(testenv::logContains(QStringLiteral("GetIniFile"), QStringLiteral("PAT")));
 }
 
+TEST_F(AppSettingsTest, WrittenPasswordsAndSwitchesLoadBack) {
+  ASSERT_TRUE(rv::WriteIniPassword(rv::vozaIniPath(), QStringLiteral("main"), QStringLiteral("Passwd"),
+                                   QStringLiteral("Secret42")));
+  ASSERT_TRUE(rv::WriteIniPassword(rv::vozaIniPath(), QStringLiteral("PAT"), QStringLiteral("Password"),
+                                   QString()));
+  ASSERT_TRUE(rv::WriteIniOnOff(rv::rvIniPath(), QStringLiteral("RVA"), QStringLiteral("RVFavoGetAfter"),
+                                false));
+  ASSERT_TRUE(rv::WriteIniOnOff(rv::rvIniPath(), QStringLiteral("tarn-atelier"),
+                                QStringLiteral("AutoUpdate"), true));
+  // A password that cannot be scrambled writes nothing.
+  EXPECT_FALSE(rv::WriteIniPassword(rv::rvIniPath(), QStringLiteral("tarn-atelier"),
+                                    QStringLiteral("Passwd"), QStringLiteral("x")));
+  EXPECT_EQ(rv::iniReadString(QStringLiteral("tarn-atelier"), QStringLiteral("Passwd"),
+                              QStringLiteral("none"), rv::rvIniPath()),
+            QStringLiteral("none"));
+  EXPECT_NE(rv::iniReadString(QStringLiteral("main"), QStringLiteral("Passwd"), QString(),
+                              rv::vozaIniPath()),
+            QStringLiteral("Secret42"));  // not legible in the file
+  ASSERT_TRUE(rv::GetIniFile());
+  EXPECT_EQ(rv::settings().Passwd, QStringLiteral("Secret42"));
+  EXPECT_EQ(rv::settings().PatPassword, QString());
+  EXPECT_FALSE(rv::settings().FavoGetAfter);
+  EXPECT_TRUE(rv::settings().AutoUpdate);
+}
+
 }  // namespace

@@ -1,0 +1,45 @@
+// QSettings-backed per-user store. A QSettings object is made per call so
+// that a changed XDG_CONFIG_HOME (tests) is always honoured and no state
+// outlives the call.
+#include "platform/UserSettings.h"
+
+#include <QDir>
+#include <QSettings>
+
+#include "startup/AppState.h"
+
+namespace rv {
+
+namespace {
+
+QString configHome() {
+  const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
+  return xdg.isEmpty() ? QDir::homePath() + QStringLiteral("/.config") : xdg;
+}
+
+QString settingKey(const QString& section, const QString& key) {
+  return section + QLatin1Char('/') + key;
+}
+
+}  // namespace
+
+QString userSettingsPath() { return configHome() + QLatin1Char('/') + kAppTitle + QStringLiteral(".ini"); }
+
+QString GetSetting(const QString& section, const QString& key, const QString& defaultValue) {
+  const QSettings store(userSettingsPath(), QSettings::IniFormat);
+  return store.value(settingKey(section, key), defaultValue).toString();
+}
+
+void SaveSetting(const QString& section, const QString& key, const QString& value) {
+  QSettings store(userSettingsPath(), QSettings::IniFormat);
+  store.setValue(settingKey(section, key), value);
+  store.sync();
+}
+
+void DeleteSetting(const QString& section, const QString& key) {
+  QSettings store(userSettingsPath(), QSettings::IniFormat);
+  store.remove(settingKey(section, key));
+  store.sync();
+}
+
+}  // namespace rv

@@ -1,0 +1,25 @@
+// The per-user application settings store: small values kept between runs
+// (window placement, hand-overs between runs), by section and key.
+//
+// Stored with QSettings in INI format as $XDG_CONFIG_HOME/<application
+// title>.ini (default ~/.config). Values are text; callers convert.
+#pragma once
+
+#include <QString>
+
+namespace rv {
+
+// The stored value, or `defaultValue` when the section or key is missing.
+QString GetSetting(const QString& section, const QString& key,
+                   const QString& defaultValue = QString());
+
+// Stores `value` under `section`/`key` and writes it to disk at once.
+void SaveSetting(const QString& section, const QString& key, const QString& value);
+
+// Removes `key` from `section`; a missing key is no failure.
+void DeleteSetting(const QString& section, const QString& key);
+
+// Absolute path of the file that holds the store.
+QString userSettingsPath();
+
+}  // namespace rv
