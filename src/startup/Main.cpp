@@ -1,0 +1,182 @@
+#include "startup/Main.h"
+
+#include "mainscreen/DeruzCommands.h"
+#include "platform/IniFile.h"
+#include "platform/Log.h"
+#include "platform/Prompter.h"
+#include "settings/AppSettings.h"
+#include "startup/AppState.h"
+#include "startup/SingleInstance.h"
+#include "startup/StartupSteps.h"
+#include "startup/Version.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <functional>
+
+namespace rv {
+
+namespace {
+
+SingleInstanceLock& instanceLock() {
+  static SingleInstanceLock lock;
+  return lock;
+}
+
+const QString kMain = QStringLiteral("Main");
+
+// Headless runs answer every box with its default and cancel every dialog,
+// so a question that comes back unchanged would be asked for ever; the
+// start-up then ends instead (the user can answer it in a real window).
+bool headlessRepeat(const QString& what, int& times) {
+  if (!appState().Headless) return false;
+  if (++times < 2) return false;
+  std::fprintf(stderr, "RVMain: %s is still not settled without a user; ending the start-up.\n",
+               what.toUtf8().constData());
+  return true;
+}
+
+bool commandLineHasDebug(const QStringList& arguments) {
+  return arguments.join(QLatin1Char(' ')).contains(QStringLiteral("/DEBUG"), Qt::CaseInsensitive);
+}
+
+QString debugFolder() { return QDir::homePath() + QStringLiteral("/Iron Harvester"); }
+
+QString missingFolderQuestion() {
+  return QStringLiteral("VOZAデータベースフォルダが設定されていません\n設定しますか？\n"
+                        "（「いいえ」を押した場合は終了します）");
+}
+
+QString missingDatabaseQuestion(const QString& path) {
+  return QStringLiteral("データベースフォルダにVOZAデータベースが存在しません (") + path +
+         QStringLiteral(")\n正しいフォルダを設定するか、\n"
+                        "もしVOZAデータベースを設定していない場合はこのまま終了し\n"
+                        "DEruzの初期設定を行ってください。\n"
+                        "データベースフォルダの設定を行いますか？\n"
+                        "（「いいえ」を押した場合は終了します）");
+}
+
+bool askYesNoError(const QString& text) {
+  return showMessage(text, MsgIcon::Error, MsgButtons::YesNo) == MsgAnswer::Yes;
+}
+
+// Step 8: loops until voza_this.mdb exists; false ends the program.
+bool ensureDatabaseFolder(StartupUi& ui) {
+  int emptyFolderRounds = 0;
+  int missingFileRounds = 0;
+  for (;;) {
+    showStartupStatus(QStringLiteral("D/B設定をチェックしています。"));
+    const QString thisPath = settings().VozaThisPath;
+    if (thisPath.trimmed().isEmpty()) {
+      if (headlessRepeat(QStringLiteral("The database folder"), emptyFolderRounds)) return false;
+      if (!askYesNoError(missingFolderQuestion())) return false;
+      appState().InStartupSetup = true;
+      ExecDEruz(DeruzWait::UntilEnded);
+      GetIniFile();
+      appState().InStartupSetup = false;
+      continue;
+    }
+    if (!QFileInfo::exists(thisPath)) {
+      if (headlessRepeat(QStringLiteral("The VOZA database file"), missingFileRounds)) return false;
+      if (!askYesNoError(missingDatabaseQuestion(thisPath))) return false;
+      appState().InStartupSetup = true;
+      ui.showOptionsDialog();
+      appState().InStartupSetup = false;
+      continue;
+    }
+    return true;
+  }
+}
+
+// Runs one step under the start-up's error rule. False ends the program.
+bool runStep(const std::function<StepResult()>& step) {
+  const StepResult r = step();
+  if (r.error && !isIgnorableStartupError(r.error)) {
+    logError(kMain, r.error.number, r.error.text);
+    return false;
+  }
+  return r.next == StepResult::Next::Continue;
+}
+
+}  // namespace
+
+void releaseSingleInstance() { instanceLock().release(); }
+
+void showStartupStatus(const QString& text) {
+  if (!appState().DebugMode) prompter().status(text);
+}
+
+StartupOutcome Main(const QStringList& arguments, StartupUi& ui) {
+  const bool headless = appState().Headless;
+  appState() = AppState{};
+  appState().Headless = headless;
+  settings() = AppSettings{};
+
+  // 1. Command line.
+  if (commandLineHasDebug(arguments)) {
+    appState().DebugMode = true;
+    QDir().mkpath(debugFolder());
+    QDir::setCurrent(debugFolder());
+  }
+
+  // 2. Single instance, before anything is written.
+  if (!instanceLock().tryAcquire()) {
+    showMessage(QStringLiteral("「") + kAppTitle + QStringLiteral("」は、既に起動されています。"),
+                MsgIcon::Information, MsgButtons::Ok);
+    return StartupOutcome::Ended;
+  }
+
+  // 3. Install folder, published for the suite's other programs.
+  QString installDir = QDir::currentPath();
+  if (!installDir.endsWith(QLatin1Char('/'))) installDir += QLatin1Char('/');
+  appState().InstallDir = installDir;
+  iniWriteString(QStringLiteral("main"), QStringLiteral("RVDir"), installDir, vozaIniPath());
+
+  // 4. Settings (the result is not tested).
+  GetIniFile();
+
+  // 5. Application name for the log.
+  Log::instance().SetAppName(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+
+  // 6. Splash window.
+  if (!appState().DebugMode) ui.showSplash();
+  prompter().processEvents();
+
+  // 7. Version line.
+  logProgress(kMain, startedLogLine());
+
+  // 8. Database folder.
+  if (!ensureDatabaseFolder(ui)) return StartupOutcome::Ended;
+
+  // 9 to 22.
+  RolloverState rollover;
+  const std::function<StepResult()> steps[] = {
+      CheckVersionsStep,
+      OwnDatabasesStep,
+      AddinItemsStep,
+      LinksStep,
+      PastDeviationStep,
+      DropWorkTableStep,
+      CurrentDeviationStep,
+      [&] { return RolloverDetectionStep(rollover); },
+      [&] { return CompactAfterSwitchStep(rollover); },
+      [&] { return GenerationBackupStep(rollover); },
+      BakCopiesStep,
+      CleanUpRaceFilesStep,
+      ResidentProcessStep,
+      AddinsStep,
+  };
+  for (const auto& step : steps) {
+    if (!runStep(step)) return StartupOutcome::Ended;
+  }
+
+  // 23. Main window.
+  const bool shown = ui.showMainWindow();
+  if (!appState().DebugMode) ui.closeSplash();
+  return shown ? StartupOutcome::MainWindowShown : StartupOutcome::NoMainWindow;
+}
+
+}  // namespace rv

@@ -1,0 +1,32 @@
+// The start-up's user interface in the running program: the splash window,
+// the options dialog and the main window.
+#pragma once
+
+#include "startup/StartupUi.h"
+
+#include <memory>
+
+namespace rv {
+
+class frmRVStartUp;
+
+class QtStartupUi : public StartupUi {
+ public:
+  QtStartupUi();
+  ~QtStartupUi() override;
+
+  void showSplash() override;
+  void closeSplash() override;
+  bool showOptionsDialog() override;
+  bool showMainWindow() override;
+
+  frmRVStartUp* splash() const { return m_splash.get(); }
+  // The main window once shown (for the --snapshot picture); null before.
+  QWidget* mainWindow() const { return m_mainWindow; }
+
+ private:
+  std::unique_ptr<frmRVStartUp> m_splash;
+  QWidget* m_mainWindow = nullptr;
+};
+
+}  // namespace rv
