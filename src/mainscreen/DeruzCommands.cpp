@@ -1,0 +1,43 @@
+#include "mainscreen/DeruzCommands.h"
+
+#include "platform/Log.h"
+#include "platform/Process.h"
+#include "startup/AppState.h"
+
+namespace rv {
+
+namespace {
+
+// DeRuz is shown without being activated (show code 4).
+constexpr int kShowNoActivate = 4;
+
+// Runs one DeRuz command line; false when the process could not be made.
+bool runDeruz(const QString& commandLine, DeruzWait wait) {
+  ProcessId pid = 0;
+  PipeHandle pipe = 0;
+  const bool created =
+      RunWithPipe(commandLine, pid, pipe, kShowNoActivate, wait == DeruzWait::UntilEnded);
+  if (created && wait == DeruzWait::UntilEnded) IsProcessAlive(pid, pipe);  // closes the pipe
+  return created;
+}
+
+}  // namespace
+
+QString deruzCommandLine(const QString& kind, const QString& day) {
+  return appState().InstallDir + QStringLiteral("DeRuz.exe ") + kind + QStringLiteral(" 0 ") + day;
+}
+
+void ExecDEruz(DeruzWait wait) {
+  const QString commandLine = appState().InstallDir + QStringLiteral("DeRuz.exe");
+  if (!runDeruz(commandLine, wait))
+    logError(QStringLiteral("ExecDEruz"), 53, QStringLiteral("ファイルが見つかりません。(") + commandLine + QLatin1Char(')'));
+}
+
+void DownloadVozaData(const QString& kind, const QString& day) {
+  const QString commandLine = deruzCommandLine(kind, day);
+  if (!runDeruz(commandLine, DeruzWait::UntilEnded))
+    logError(QStringLiteral("DownloadVozaData"), 53,
+             QStringLiteral("ファイルが見つかりません。(") + commandLine + QLatin1Char(')'));
+}
+
+}  // namespace rv
