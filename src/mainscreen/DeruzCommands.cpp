@@ -9,12 +9,12 @@ namespace rv {
 namespace {
 
 // DeRuz is shown without being activated (show code 4).
-constexpr int kShowNoActivate = 4;
+
 
 // Runs one DeRuz command line; false when the process could not be made.
 bool runDeruz(const QString& commandLine, DeruzWait wait) {
-  ProcessId pid = 0;
-  PipeHandle pipe = 0;
+  qint64 pid = 0;
+  int pipe = 0;
   const bool created =
       RunWithPipe(commandLine, pid, pipe, kShowNoActivate, wait == DeruzWait::UntilEnded);
   if (created && wait == DeruzWait::UntilEnded) IsProcessAlive(pid, pipe);  // closes the pipe

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -19,6 +20,10 @@ void initialise() {
   QDir(root).mkpath(QStringLiteral("home/.config"));
   qputenv("HOME", (root + QStringLiteral("/home")).toUtf8());
   qputenv("XDG_CONFIG_HOME", (root + QStringLiteral("/home/.config")).toUtf8());
+  QDir(root).mkpath(QStringLiteral("runtime"));
+  QFile::setPermissions(root + QStringLiteral("/runtime"),
+                        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  qputenv("XDG_RUNTIME_DIR", (root + QStringLiteral("/runtime")).toUtf8());
   QDir(root).mkpath(QStringLiteral("work"));
   QDir::setCurrent(root + QStringLiteral("/work"));
 }
