@@ -19,7 +19,9 @@
 //   declared type      field type (DAO no.)   stored as
 //   -----------------  ---------------------  ------------------------------
 //   TEXT(n)            Text (10)              TEXT, COLLATE NOCASE
-//   MEMO               Memo (12)              TEXT, COLLATE NOCASE
+//   MEMO / MEMO TEXT   Memo (12)              TEXT, COLLATE NOCASE (the layer
+//                                             writes "MEMO TEXT" so that SQLite
+//                                             gives the column text affinity)
 //   BIT                Boolean (1)            INTEGER -1 / 0
 //   BYTE               Byte (2)               INTEGER
 //   SHORT              Integer (3)            INTEGER
@@ -30,8 +32,38 @@
 //   DOUBLE             Double (7)             REAL
 //   DATETIME           Date (8)               TEXT 'YYYY-MM-DD HH:MM:SS'
 //
+// The field type is read from the first word of the declared type; INTEGER
+// and INT also read as Long, REAL/FLOAT as Double, an unknown type as Text.
+// A COUNTER column gets an AFTER INSERT trigger "<table>$counter$<column>"
+// that numbers a row inserted without a value (largest number + 1).
+// Indexes are per table in the dialect and global in SQLite: index I of
+// table T is the SQLite index "T$I".
+//
 // Tables whose names begin with "_jet_" or "sqlite_" are never listed as
 // tables of the database.
+//
+// Open/lock protocol (every program that opens these files follows it):
+// - While a process has a database file open through the engine layer
+//   (also as the attached source of a linked table) it holds flock(LOCK_SH)
+//   on a descriptor of that file; one descriptor per file per process
+//   (SharedFileLock.h). flock is independent of SQLite's own fcntl locks.
+// - An open that finds the file flock'ed exclusively waits up to 20 ms and
+//   then fails with 3045 (file in use); the caller retries. After taking
+//   LOCK_SH it checks that the path still names the same file (a
+//   compaction may have swapped it) and locks the new file otherwise.
+// - Database::open reads the schema once: a file held by a SQLite writer
+//   (EXCLUSIVE lock) gives 3050, a file that is no SQLite database 3343,
+//   an Access-format file 3343 with a text saying it must be converted;
+//   neither kind of file is ever written.
+// - Compaction takes flock(LOCK_EX | LOCK_NB) (ExclusiveFileLock.h); if it
+//   fails, another open holds the file: 3356, nothing is touched. The
+//   caller keeps the exclusive lock through VACUUM INTO and the swap
+//   (delete + rename), so no process can open the file in between.
+// - SQLite connections use busy timeout 0 (callers retry on 3050) and the
+//   rollback journal (journal_mode DELETE, SQLite's default): the database
+//   file alone always holds every committed write, so copying, backing up
+//   or swapping a closed file never loses data, and a writer's EXCLUSIVE
+//   lock is seen by openers as 3050.
 #pragma once
 
 #include <QString>

@@ -27,7 +27,8 @@ class Database {
   // Access file (bytes 4.. "Standard Jet DB"/"Standard ACE DB"), which is
   // never modified.
   static std::unique_ptr<Database> open(const QString& path, Error& err);
-  // Creates a new empty file (fails with 3204-like error if it exists).
+  // Creates a new empty file with the catalog tables: 3204 when it exists,
+  // 3044 when its folder is missing.
   static std::unique_ptr<Database> create(const QString& path, Error& err);
 
   virtual QString path() const = 0;
@@ -67,9 +68,21 @@ class Database {
   virtual Error rollback() = 0;
 };
 
+// Who holds the exclusive lock on the source of a compaction.
+enum class SourceLock {
+  Acquire,       // compactDatabase takes (and releases) it itself
+  HeldByCaller,  // the caller holds it (ExclusiveFileLock or the same flock
+                 // protocol) and keeps it through the swap of the files
+};
+
 // Writes a compacted copy of the database at `sourcePath` to `targetPath`
-// (which must not exist). 3356 when another process has the source open.
-Error compactDatabase(const QString& sourcePath, const QString& targetPath);
+// (which must not exist: 3204) with VACUUM INTO; the source is never
+// changed. Errors: 3024/3044 missing source, 3356 another open holds the
+// source (only with SourceLock::Acquire), 3343 not a database or an
+// Access-format file, 3050 locked by a SQLite writer outside this layer.
+// A failed compaction leaves no target file behind.
+Error compactDatabase(const QString& sourcePath, const QString& targetPath,
+                      SourceLock lock = SourceLock::Acquire);
 
 // Quotes a value for SQL text: surrounds with single quotes, doubling any
 // quote inside. The one place where our code places values into SQL.

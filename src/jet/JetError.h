@@ -28,6 +28,32 @@ enum ErrorNumber : int {
   kBusy = 3734,
   kUnsupported = 3296,         // statement the translator does not understand
   kGeneral = 3000,             // reserved / other engine error
+  kInvalidProcedureCall = 5,   // bad argument (unknown Format pattern ...)
+  kOverflow = 6,               // conversion result out of range (CInt of 40000 ...)
+  kDivisionByZero = 11,
+  kInvalidUseOfNull = 94,      // conversion of a null (CInt(Null) ...)
+  kNoCurrentRecord = 3021,
+  kNotUpdatable = 3027,        // recordset or object cannot be updated
+  kDatabaseExists = 3204,
+  kCannotOpen = 3051,          // file cannot be opened (permissions ...)
+  kUpdateWithoutAddNew = 3020, // update() without addNew()/edit()
+  kTooFewParameters = 3061,    // unknown column name in a statement
+  kUnknownField = 3127,        // INSERT INTO names a field the table lacks
+  kFieldTooSmall = 3163,       // text longer than the field's size
+  kPropertyNotFound = 3270,
+  kPrimaryKeyExists = 3283,
+  kObjectNotFound = 3011,      // link source table missing
+  kDuplicateKey = 3022,        // a record update/add that breaks a key
+  kCannotExecuteSelect = 3065, // execute() of a SELECT
+  kNullInRequiredField = 3314,
+  kUndefinedFunction = 3085,   // unknown function in an expression
+  kCircularReference = 3103,   // a saved query that uses itself
+  kDeleteTargetUnclear = 3128, // DELETE over a join without one "t.*" target
+  kInvalidOperation = 3219,    // action statement opened as a recordset ...
+  kFieldExists = 3380,         // ALTER TABLE ADD of an existing column
+  kLinkedDdl = 3611,           // data definition on a linked table
+  kObjectInvalid = 3420,       // database or recordset already closed
+  kConversionError = 3421,     // value does not fit the field's type
 };
 
 struct Error {

@@ -1,0 +1,412 @@
+// One open database file of the engine layer (see Connection.h).
+#include "jet/Connection.h"
+
+#include "jet/Catalog.h"
+#include "jet/SqlFunctions.h"
+#include "jet/SqliteErrors.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+namespace jet {
+
+namespace {
+
+constexpr int kMaxAttached = 10;
+constexpr int kLockWaitMs = 20;
+
+QString columnText(sqlite3_stmt* stmt, int i) {
+  const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+  return p ? QString::fromUtf8(p, sqlite3_column_bytes(stmt, i)) : QString();
+}
+
+bool isInternalTable(const QString& name) {
+  return name.startsWith(QLatin1String("_jet_"), Qt::CaseInsensitive) ||
+         name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive);
+}
+
+}  // namespace
+
+bool isAccessFormatFile(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  const QByteArray head = f.read(19);
+  return head.size() >= 19 && (head.mid(4, 15) == "Standard Jet DB" || head.mid(4, 15) == "Standard ACE DB");
+}
+
+Error accessFormatError(const QString& path) {
+  return Error::make(kUnrecognisedDb,
+                     QStringLiteral("'%1' is an Access-format (Jet/ACE) database file. This system cannot open it: "
+                                    "convert it to this system's database format first. The file was not changed.")
+                         .arg(path));
+}
+
+std::shared_ptr<Connection> Connection::open(const QString& path, Mode mode, Error& err) {
+  err = Error::none();
+  const QFileInfo info(path);
+  const QString absolute = info.absoluteFilePath();
+  if (mode == Mode::CreateNew) {
+    if (!info.absoluteDir().exists()) {
+      err = Error::make(kBadPath, QStringLiteral("'%1' is not a valid path").arg(path));
+      return nullptr;
+    }
+    if (info.exists()) {
+      err = Error::make(kDatabaseExists, QStringLiteral("Database '%1' already exists").arg(path));
+      return nullptr;
+    }
+  } else if (info.exists() && isAccessFormatFile(absolute)) {
+    err = accessFormatError(path);
+    return nullptr;
+  }
+
+  std::shared_ptr<Connection> c(new Connection());
+  c->m_path = absolute;
+  const QByteArray native = absolute.toUtf8();
+  if (mode == Mode::OpenExisting) {
+    c->m_lock = SharedFileLock::acquire(absolute, kLockWaitMs, err);
+    if (err) return nullptr;
+  }
+  const int flags = SQLITE_OPEN_READWRITE | (mode == Mode::CreateNew ? SQLITE_OPEN_CREATE : 0);
+  int rc = sqlite3_open_v2(native.constData(), &c->m_db, flags, nullptr);
+  if (rc != SQLITE_OK) {
+    err = errorFromSqlite(c->m_db, rc, path);
+    if ((rc & 0xff) == SQLITE_CANTOPEN && !QFileInfo::exists(absolute))
+      err = Error::make(kFileNotFound, QStringLiteral("Could not find file '%1'").arg(path));
+    c->close();
+    return nullptr;
+  }
+  sqlite3_extended_result_codes(c->m_db, 1);
+  sqlite3_busy_timeout(c->m_db, 0);  // callers retry on 3050 themselves
+  registerSqlFunctions(c->m_db);
+  if (mode == Mode::CreateNew) {
+    err = c->ensureCatalogTables();
+    if (!err) c->m_lock = SharedFileLock::acquire(absolute, kLockWaitMs, err);
+    if (err) {
+      c->close();
+      QFile::remove(absolute);
+      return nullptr;
+    }
+  }
+  // Reading the schema once tells a locked file (3050) and a file that is
+  // no database (3343) apart from a usable one.
+  err = c->refreshSchema();
+  if (!err) err = c->loadCatalog();
+  if (err) {
+    if (err.number == kUnrecognisedDb)
+      err.text = QStringLiteral("Unrecognized database format '%1'").arg(path);
+    c->close();
+    return nullptr;
+  }
+  return c;
+}
+
+Connection::~Connection() { close(); }
+
+void Connection::close() {
+  if (m_db) {
+    sqlite3_close_v2(m_db);
+    m_db = nullptr;
+  }
+  m_attachments.clear();  // releases the source locks after the connection is gone
+  m_lock.reset();
+}
+
+Error Connection::refreshSchema() {
+  Error err;
+  sqlite3_stmt* stmt = prepare(QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'table'"), err);
+  if (err) return err;
+  m_localTables.clear();
+  int rc;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    const QString name = columnText(stmt, 0);
+    if (!isInternalTable(name)) m_localTables.insert(name.toLower(), name);
+  }
+  sqlite3_finalize(stmt);
+  if (rc != SQLITE_DONE) return errorFromSqlite(m_db, rc, m_path);
+  return {};
+}
+
+Error Connection::loadCatalog() {
+  m_catalog.clear();
+  Error err;
+  sqlite3_stmt* probe =
+      prepare(QStringLiteral("SELECT 1 FROM main.sqlite_master WHERE type = 'table' AND name = '%1'").arg(kCatalogTable), err);
+  if (err) return err;
+  const bool present = sqlite3_step(probe) == SQLITE_ROW;
+  sqlite3_finalize(probe);
+  if (!present) return {};
+  sqlite3_stmt* stmt = prepare(
+      QStringLiteral("SELECT name, kind, source_path, source_table, sql FROM main.%1").arg(quoteIdentifier(kCatalogTable)), err);
+  if (err) return err;
+  int rc;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    CatalogEntry e{columnText(stmt, 0), columnText(stmt, 1), columnText(stmt, 2), columnText(stmt, 3), columnText(stmt, 4)};
+    m_catalog.insert(e.name.toLower(), e);
+  }
+  sqlite3_finalize(stmt);
+  if (rc != SQLITE_DONE) return errorFromSqlite(m_db, rc, m_path);
+  return {};
+}
+
+Error Connection::ensureCatalogTables() {
+  Error err = run(QStringLiteral("CREATE TABLE IF NOT EXISTS main.%1 (\"name\" TEXT PRIMARY KEY COLLATE NOCASE, "
+                                 "\"kind\" TEXT NOT NULL, \"source_path\" TEXT, \"source_table\" TEXT, \"sql\" TEXT)")
+                      .arg(quoteIdentifier(kCatalogTable)));
+  if (err) return err;
+  return run(QStringLiteral("CREATE TABLE IF NOT EXISTS main.%1 (\"name\" TEXT PRIMARY KEY COLLATE NOCASE, \"value\" TEXT)")
+                 .arg(quoteIdentifier(kPropertiesTable)));
+}
+
+sqlite3_stmt* Connection::prepare(const QString& sql, Error& err) {
+  err = Error::none();
+  if (!m_db) {
+    err = Error::make(kObjectInvalid, QStringLiteral("The database '%1' is closed").arg(m_path));
+    return nullptr;
+  }
+  sqlite3_stmt* stmt = nullptr;
+  const QByteArray utf8 = sql.toUtf8();
+  const int rc = sqlite3_prepare_v2(m_db, utf8.constData(), static_cast<int>(utf8.size()), &stmt, nullptr);
+  if (rc != SQLITE_OK) {
+    err = errorFromSqlite(m_db, rc, m_path);
+    sqlite3_finalize(stmt);
+    return nullptr;
+  }
+  return stmt;
+}
+
+void Connection::bind(sqlite3_stmt* stmt, const QVariantList& params) {
+  for (int i = 0; i < params.size(); ++i) {
+    const QVariant& v = params[i];
+    if (!v.isValid() || v.isNull()) {
+      sqlite3_bind_null(stmt, i + 1);
+      continue;
+    }
+    switch (v.typeId()) {
+      case QMetaType::Int: case QMetaType::LongLong: case QMetaType::Short: case QMetaType::UInt:
+      case QMetaType::UShort: case QMetaType::ULongLong:
+        sqlite3_bind_int64(stmt, i + 1, v.toLongLong());
+        break;
+      case QMetaType::Bool: sqlite3_bind_int(stmt, i + 1, v.toBool() ? -1 : 0); break;
+      case QMetaType::Double: case QMetaType::Float: sqlite3_bind_double(stmt, i + 1, v.toDouble()); break;
+      case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        sqlite3_bind_blob(stmt, i + 1, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+        break;
+      }
+      default: {
+        const QByteArray t = v.toString().toUtf8();
+        sqlite3_bind_text(stmt, i + 1, t.constData(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+      }
+    }
+  }
+}
+
+Error Connection::run(const QString& sql, const QVariantList& params, long long* changes) {
+  Error err;
+  sqlite3_stmt* stmt = prepare(sql, err);
+  if (err) return err;
+  bind(stmt, params);
+  int rc;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+  }
+  if (rc == SQLITE_DONE && changes && !sqlite3_stmt_readonly(stmt)) {
+    const QString head = sql.trimmed().left(7).toUpper();
+    if (head.startsWith(QLatin1String("INSERT")) || head.startsWith(QLatin1String("UPDATE")) ||
+        head.startsWith(QLatin1String("DELETE")))
+      *changes += sqlite3_changes64(m_db);
+  }
+  sqlite3_finalize(stmt);
+  if (rc != SQLITE_DONE) return errorFromSqlite(m_db, rc, m_path);
+  return {};
+}
+
+SchemaObject Connection::lookup(const QString& name) {
+  SchemaObject obj;
+  const QString key = name.toLower();
+  if (auto it = m_localTables.constFind(key); it != m_localTables.constEnd()) {
+    obj.kind = SchemaObject::Kind::Table;
+    obj.name = *it;
+    obj.sqlName = quoteIdentifier(*it);
+    return obj;
+  }
+  if (auto it = m_catalog.constFind(key); it != m_catalog.constEnd()) {
+    obj.name = it->name;
+    if (it->kind == QLatin1String("query")) {
+      obj.kind = SchemaObject::Kind::Query;
+      obj.jetSql = it->sql;
+    } else {
+      obj.kind = SchemaObject::Kind::Link;
+    }
+  }
+  return obj;
+}
+
+Error Connection::attach(const QString& sourcePath, int& index) {
+  const QString absolute = QFileInfo(sourcePath).absoluteFilePath();
+  for (size_t i = 0; i < m_attachments.size(); ++i)
+    if (m_attachments[i].path == absolute) {
+      index = static_cast<int>(i);
+      m_attachments[i].lastUse = m_statementMark;
+      return {};
+    }
+  if (QFileInfo::exists(absolute) && isAccessFormatFile(absolute)) return accessFormatError(sourcePath);
+  Error err;
+  Attachment a;
+  a.path = absolute;
+  a.lock = SharedFileLock::acquire(absolute, kLockWaitMs, err);
+  if (err) return err;
+  // A free alias, or the least recently used attachment not needed by the
+  // statement being prepared.
+  QString alias;
+  for (int n = 0; n < kMaxAttached && alias.isEmpty(); ++n) {
+    const QString candidate = QStringLiteral("jl%1").arg(n);
+    if (std::none_of(m_attachments.begin(), m_attachments.end(),
+                     [&](const Attachment& x) { return x.alias == candidate; }))
+      alias = candidate;
+  }
+  if (alias.isEmpty()) {
+    auto victim = m_attachments.end();
+    for (auto it = m_attachments.begin(); it != m_attachments.end(); ++it)
+      if (it->lastUse < m_statementMark && (victim == m_attachments.end() || it->lastUse < victim->lastUse)) victim = it;
+    if (victim == m_attachments.end())
+      return Error::make(kGeneral, QStringLiteral("A statement may not use tables of more than %1 other files").arg(kMaxAttached));
+    if (Error e = run(QStringLiteral("DETACH DATABASE %1").arg(quoteIdentifier(victim->alias)))) return e;
+    alias = victim->alias;
+    m_attachments.erase(victim);
+  }
+  if (Error e = run(QStringLiteral("ATTACH DATABASE ? AS %1").arg(quoteIdentifier(alias)), {absolute})) return e;
+  sqlite3_stmt* stmt =
+      prepare(QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'table'").arg(quoteIdentifier(alias)), err);
+  int rc = SQLITE_ERROR;
+  if (!err) {
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+      const QString name = columnText(stmt, 0);
+      a.tables.insert(name.toLower(), name);
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE) err = errorFromSqlite(m_db, rc, sourcePath);
+  }
+  if (err) {
+    run(QStringLiteral("DETACH DATABASE %1").arg(quoteIdentifier(alias)));
+    if (err.number == kUnrecognisedDb) err.text = QStringLiteral("Unrecognized database format '%1'").arg(sourcePath);
+    return err;
+  }
+  a.alias = alias;
+  a.lastUse = m_statementMark;
+  m_attachments.push_back(std::move(a));
+  index = static_cast<int>(m_attachments.size()) - 1;
+  return {};
+}
+
+SchemaObject Connection::resolve(const QString& name, Error& err) {
+  err = Error::none();
+  SchemaObject obj = lookup(name);
+  if (obj.kind != SchemaObject::Kind::Link) return obj;
+  const CatalogEntry& entry = m_catalog[obj.name.toLower()];
+  int index = -1;
+  err = attach(entry.sourcePath, index);
+  if (err) {
+    err.text = QStringLiteral("Linked table '%1': %2").arg(obj.name, err.text);
+    return {};
+  }
+  const Attachment& a = m_attachments[index];
+  auto it = a.tables.constFind(entry.sourceTable.toLower());
+  if (it == a.tables.constEnd()) {
+    err = Error::make(kNotFound, QStringLiteral("The database engine cannot find the input table or query '%1' "
+                                                "(linked to '%2' in '%3')")
+                                     .arg(obj.name, entry.sourceTable, entry.sourcePath));
+    return {};
+  }
+  obj.sqlName = quoteIdentifier(a.alias) + u'.' + quoteIdentifier(*it);
+  return obj;
+}
+
+QStringList Connection::tableColumns(const SchemaObject& object, Error& err) {
+  err = Error::none();
+  QString schema = QStringLiteral("main"), table = object.name;
+  if (object.kind == SchemaObject::Kind::Link) {
+    const qsizetype dot = object.sqlName.indexOf(QLatin1String("\"."));
+    schema = object.sqlName.mid(1, dot - 1);
+    table = object.sqlName.mid(dot + 3, object.sqlName.size() - dot - 4).replace(QLatin1String("\"\""), QLatin1String("\""));
+  }
+  sqlite3_stmt* stmt = prepare(QStringLiteral("PRAGMA %1.table_info(%2)").arg(quoteIdentifier(schema), quoteIdentifier(table)), err);
+  if (err) return {};
+  QStringList names;
+  int rc;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) names << columnText(stmt, 1);
+  sqlite3_finalize(stmt);
+  if (rc != SQLITE_DONE) err = errorFromSqlite(m_db, rc, m_path);
+  return names;
+}
+
+Translation Connection::translateStatement(const QString& jetSql, Error& err, const TranslateOptions& options) {
+  ++m_statementMark;
+  return translate(jetSql, *this, err, options);
+}
+
+Error Connection::addCatalogEntry(const CatalogEntry& e) {
+  if (Error err = ensureCatalogTables()) return err;
+  if (Error err = run(QStringLiteral("INSERT INTO main.%1 (name, kind, source_path, source_table, sql) VALUES (?, ?, ?, ?, ?)")
+                          .arg(quoteIdentifier(kCatalogTable)),
+                      {e.name, e.kind, e.sourcePath.isEmpty() ? QVariant() : QVariant(e.sourcePath),
+                       e.sourceTable.isEmpty() ? QVariant() : QVariant(e.sourceTable),
+                       e.sql.isEmpty() ? QVariant() : QVariant(e.sql)}))
+    return err;
+  m_catalog.insert(e.name.toLower(), e);
+  return {};
+}
+
+Error Connection::removeCatalogEntry(const QString& name) {
+  if (Error err = run(QStringLiteral("DELETE FROM main.%1 WHERE name = ?").arg(quoteIdentifier(kCatalogTable)), {name}))
+    return err;
+  m_catalog.remove(name.toLower());
+  return {};
+}
+
+QStringList Connection::localTables() const { return m_localTables.values(); }
+
+QStringList Connection::catalogNames(const QString& kind) const {
+  QStringList names;
+  for (const CatalogEntry& e : m_catalog)
+    if (e.kind == kind) names << e.name;
+  return names;
+}
+
+QString Connection::property(const QString& name, Error& err) {
+  err = Error::none();
+  sqlite3_stmt* probe = prepare(
+      QStringLiteral("SELECT 1 FROM main.sqlite_master WHERE type = 'table' AND name = '%1'").arg(kPropertiesTable), err);
+  if (err) return {};
+  const bool present = sqlite3_step(probe) == SQLITE_ROW;
+  sqlite3_finalize(probe);
+  if (present) {
+    sqlite3_stmt* stmt =
+        prepare(QStringLiteral("SELECT value FROM main.%1 WHERE name = ?").arg(quoteIdentifier(kPropertiesTable)), err);
+    if (err) return {};
+    bind(stmt, {name});
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW) {
+      const QString value = columnText(stmt, 0);
+      sqlite3_finalize(stmt);
+      return value;
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE) {
+      err = errorFromSqlite(m_db, rc, m_path);
+      return {};
+    }
+  }
+  err = Error::make(kPropertyNotFound, QStringLiteral("Property '%1' not found").arg(name));
+  return {};
+}
+
+Error Connection::setProperty(const QString& name, const QString& value) {
+  if (Error err = ensureCatalogTables()) return err;
+  return run(QStringLiteral("INSERT OR REPLACE INTO main.%1 (name, value) VALUES (?, ?)").arg(quoteIdentifier(kPropertiesTable)),
+             {name, value});
+}
+
+}  // namespace jet

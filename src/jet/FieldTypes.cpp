@@ -1,0 +1,88 @@
+// Declared column types and value conversions (see FieldTypes.h).
+#include "jet/FieldTypes.h"
+
+#include "jet/DateConvert.h"
+#include "jet/NumberConvert.h"
+
+#include <QRegularExpression>
+
+namespace jet {
+
+FieldType fieldTypeFromDeclared(const QString& declared, int* size) {
+  if (size) *size = -1;
+  const QString upper = declared.trimmed().toUpper();
+  static const QRegularExpression textSize(QStringLiteral("^(?:TEXT|VARCHAR|CHAR)\\s*\\(\\s*(\\d+)"));
+  if (const auto m = textSize.match(upper); m.hasMatch()) {
+    if (size) *size = m.captured(1).toInt();
+    return FieldType::Text;
+  }
+  const QString word = upper.section(QRegularExpression(QStringLiteral("[\\s(]")), 0, 0);
+  //  declared word                                       field type
+  static const struct { const char* words; FieldType type; } kMap[] = {
+      {"MEMO LONGTEXT",                                   FieldType::Memo},
+      {"BIT BOOLEAN YESNO",                               FieldType::Boolean},
+      {"BYTE TINYINT",                                    FieldType::Byte},
+      {"SHORT SMALLINT",                                  FieldType::Integer},
+      {"LONG INTEGER INT COUNTER BIGINT",                 FieldType::Long},
+      {"CURRENCY MONEY",                                  FieldType::Currency},
+      {"SINGLE",                                          FieldType::Single},
+      {"DOUBLE REAL FLOAT NUMERIC DECIMAL",               FieldType::Double},
+      {"DATETIME DATE TIME TIMESTAMP",                    FieldType::Date},
+  };
+  for (const auto& entry : kMap)
+    if (QString::fromLatin1(entry.words).split(u' ').contains(word)) return entry.type;
+  return FieldType::Text;
+}
+
+QVariant valueForField(FieldType type, const QVariant& stored) {
+  if (!stored.isValid() || stored.isNull()) return {};
+  if (type == FieldType::Date && stored.typeId() == QMetaType::QString) {
+    if (const auto dt = toDateTime(stored)) return *dt;
+  }
+  return stored;
+}
+
+QVariant valueForStorage(FieldType type, int size, const QVariant& value, Error& err) {
+  err = Error::none();
+  if (!value.isValid() || value.isNull()) return {};
+  switch (type) {
+    case FieldType::Date: {
+      const auto dt = toDateTime(value);
+      if (!dt) break;
+      return storageText(*dt);
+    }
+    case FieldType::Boolean: {
+      if (value.typeId() == QMetaType::Bool) return value.toBool() ? -1 : 0;
+      const QString t = value.toString().trimmed();
+      if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) return -1;
+      if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) return 0;
+      const auto n = toNumber(value);
+      if (!n) break;
+      return *n != 0 ? -1 : 0;
+    }
+    case FieldType::Byte: case FieldType::Integer: case FieldType::Long: {
+      const auto n = toNumber(value);
+      if (!n) break;
+      return static_cast<qlonglong>(roundHalfEven(*n));
+    }
+    case FieldType::Currency: case FieldType::Single: case FieldType::Double: {
+      const auto n = toNumber(value);
+      if (!n) break;
+      return *n;
+    }
+    case FieldType::Text: case FieldType::Memo: {
+      const QString t = value.typeId() == QMetaType::QString ? value.toString() : value.toString();
+      if (type == FieldType::Text && size > 0 && t.size() > size) {
+        err = Error::make(kFieldTooSmall, QStringLiteral("The field is too small to accept the amount of data (%1 > %2 characters)")
+                                              .arg(t.size())
+                                              .arg(size));
+        return {};
+      }
+      return t;
+    }
+  }
+  err = Error::make(kConversionError, QStringLiteral("Data type conversion error: '%1'").arg(value.toString()));
+  return {};
+}
+
+}  // namespace jet

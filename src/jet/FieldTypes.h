@@ -1,0 +1,25 @@
+// Field types from declared column types (the table in Catalog.h) and the
+// conversion of values between the database and QVariant by field type.
+#pragma once
+
+#include "jet/JetError.h"
+#include "jet/Recordset.h"
+
+#include <QString>
+#include <QVariant>
+
+namespace jet {
+
+// The field type a declared SQLite column type names; `size` receives n of
+// TEXT(n) (else -1). Unknown or empty declared types give Text.
+FieldType fieldTypeFromDeclared(const QString& declared, int* size = nullptr);
+
+// A stored value as the recordset shows it: dates as QDateTime, the rest as
+// stored (qlonglong, double, QString); null as an invalid QVariant.
+QVariant valueForField(FieldType type, const QVariant& stored);
+
+// A value to be written into a field of `type` (and `size` for text):
+// 3421 when it cannot be converted, 3163 when a text is too long.
+QVariant valueForStorage(FieldType type, int size, const QVariant& value, Error& err);
+
+}  // namespace jet

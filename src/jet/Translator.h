@@ -1,0 +1,69 @@
+// The translator from the Jet dialect to SQLite: tokenizer (Tokenizer.h)
+// -> syntax tree (Parser.h) -> SQLite text (SqliteGenerator.cpp). Names of
+// tables, linked tables and saved queries are looked up through a
+// NameResolver, so the translator itself touches no database.
+//
+// Rules of the generated SQL, in short: every identifier is quoted; a
+// linked table becomes its attached source ("jl1"."T" AS "T"); a saved
+// query becomes a subquery with the query's name as alias; comparison,
+// logical and IS/LIKE/IN results used as values are -1/0; "&" treats NULL
+// as ""; "/" is floating-point, "\" and Mod round their operands half to
+// even first; INSERT and UPDATE run as OR IGNORE (a row that breaks a key
+// is left out); text compares without regard to letter case.
+#pragma once
+
+#include "jet/JetError.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace jet {
+
+struct SchemaObject {
+  enum class Kind { Missing, Table, Link, Query } kind = Kind::Missing;
+  QString name;     // the name as stored
+  QString sqlName;  // Table/Link: quoted SQLite name, e.g. "T" or "jl1"."T"
+  QString jetSql;   // Query: its Jet-dialect text
+};
+
+class NameResolver {
+ public:
+  virtual ~NameResolver() = default;
+  // What `name` is (letter case ignored), without attaching anything.
+  virtual SchemaObject lookup(const QString& name) = 0;
+  // Like lookup, and makes a link's source usable (attaches it); fails
+  // (err set, Missing returned) when the source cannot be reached.
+  virtual SchemaObject resolve(const QString& name, Error& err) = 0;
+  // Column names of a table or link, in table order.
+  virtual QStringList tableColumns(const SchemaObject& object, Error& err) = 0;
+};
+
+struct Translation {
+  enum class Kind { Rows, Action, DropLink } kind = Kind::Action;
+  QStringList statements;  // SQLite statements to run in order
+  QString objectName;      // DropLink: the link to remove from the catalog
+  // Rows with TranslateOptions::editable: set when the rows come from one
+  // table or link; the first result column is then its rowid.
+  bool editable = false;
+  SchemaObject editTarget;
+};
+
+struct TranslateOptions {
+  // For recordsets that may be edited: add the rowid of a single source
+  // table as the first column ("__jet_rowid").
+  bool editable = false;
+};
+
+// Translates one Jet-dialect statement. Errors: 3075 syntax, 3296
+// unsupported construct, 3085 unknown function, 3078 unknown table or
+// query, 3127 unknown field of INSERT INTO, 3012 CREATE of an existing
+// object, 3371 DROP TABLE of a missing table, 3611 DDL on a link.
+Translation translate(const QString& jetSql, NameResolver& resolver, Error& err,
+                      const TranslateOptions& options = {});
+
+inline constexpr const char* kRowidColumn = "__jet_rowid";
+
+// Quotes an identifier for SQLite ("a""b").
+QString quoteIdentifier(const QString& name);
+
+}  // namespace jet
