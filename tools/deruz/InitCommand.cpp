@@ -1,0 +1,235 @@
+// --init: creates the three VOZA files with synthetic data. Each file is
+// filled inside one transaction with the journal off (nobody else knows the
+// new files yet); the large past-race tables get their indexes after
+// loading. On failure the files made so far are removed again.
+#include "Commands.h"
+
+#include "CodeTables.h"
+#include "Schema.h"
+#include "SqliteFile.h"
+#include "WeekData.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <chrono>
+#include <cstdlib>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace deruz {
+
+namespace {
+
+// Properties that later commands read back.
+const char* kSeedProperty = "DeRuzSeed";
+const char* kWeekProperty = "DeRuzWeek";
+
+bool fail(SqliteFile& db, const char* what) {
+  std::fprintf(stderr, "DeRuz: %s: %s\n", what, db.error().c_str());
+  return false;
+}
+
+bool makeFolder(const std::string& dir) {
+  std::string path;
+  for (size_t i = 0; i <= dir.size(); ++i) {
+    if (i == dir.size() || dir[i] == '/') {
+      if (!path.empty() && ::mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) return false;
+    }
+    if (i < dir.size()) path += dir[i];
+  }
+  struct stat st {};
+  return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// New file with the engine catalog, the version mark and the empty tables
+// of `which`. Indexes are made now for small files and later for the big one.
+bool createFile(SqliteFile& db, const std::string& path, VozaFile which,
+                const std::string& mark, bool indexesNow) {
+  if (!db.open(path, SqliteFile::Mode::CreateNew)) return fail(db, "cannot create the file");
+  if (!db.exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA temp_store=MEMORY; "
+               "PRAGMA cache_size=-262144; PRAGMA locking_mode=EXCLUSIVE; PRAGMA threads=2; BEGIN") ||
+      !db.createCatalog() || !db.setProperty("Subject", mark))
+    return fail(db, "cannot prepare the file");
+  for (const TableDef& t : allTables()) {
+    if (t.file != which) continue;
+    if (!db.exec(createTableSql(t))) return fail(db, "cannot create a table");
+    if (indexesNow)
+      for (const std::string& sql : createIndexSql(t))
+        if (!db.exec(sql)) return fail(db, "cannot create an index");
+  }
+  return true;
+}
+
+bool createIndexes(SqliteFile& db, VozaFile which) {
+  for (const TableDef& t : allTables()) {
+    if (t.file != which) continue;
+    for (const std::string& sql : createIndexSql(t))
+      if (!db.exec(sql)) return fail(db, "cannot create an index");
+  }
+  return true;
+}
+
+bool buildCode(const std::string& path, const InitOptions& o) {
+  SqliteFile db;
+  if (!createFile(db, path, VozaFile::Code, o.versionMark, true)) return false;
+  if (!writeCodeTables(db)) return fail(db, "cannot fill the code tables");
+  return db.exec("COMMIT") || fail(db, "cannot commit");
+}
+
+// Bounded hand-over of finished weeks from the making thread to the writer.
+class BatchQueue {
+ public:
+  void push(RaceBatch batch) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_space.wait(lock, [&] { return m_items.size() < 4 || m_stopped; });
+    if (m_stopped) return;
+    m_items.push_back(std::move(batch));
+    m_ready.notify_one();
+  }
+  // False once closed and drained.
+  bool pop(RaceBatch& out) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_ready.wait(lock, [&] { return !m_items.empty() || m_closed; });
+    if (m_items.empty()) return false;
+    out = std::move(m_items.front());
+    m_items.pop_front();
+    m_space.notify_one();
+    return true;
+  }
+  void close() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_closed = true;
+    m_ready.notify_all();
+  }
+  void stop() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_stopped = true;
+    m_items.clear();
+    m_space.notify_all();
+  }
+  bool stopped() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_stopped;
+  }
+
+ private:
+  std::mutex m_mutex;
+  std::condition_variable m_ready, m_space;
+  std::deque<RaceBatch> m_items;
+  bool m_closed = false, m_stopped = false;
+};
+
+bool buildData(const std::string& path, const InitOptions& o, Day firstSaturday, Day currentSaturday,
+               HorseSet& horses) {
+  SqliteFile db;
+  if (!createFile(db, path, VozaFile::Data, o.versionMark, false)) return false;
+  RaceTables tables(db, "D", o.seed);
+  auto t0 = std::chrono::steady_clock::now();
+  // A second thread makes the races while this one writes them.
+  BatchQueue queue;
+  std::thread maker([&] {
+    for (Day sat = firstSaturday; sat < currentSaturday && !queue.stopped(); sat += 7)
+      queue.push(finishedWeek(o.seed, sat));
+    queue.close();
+  });
+  bool written = true;
+  RaceBatch batch;
+  while (queue.pop(batch)) {
+    if (written && !writeFinishedBatch(tables, batch, Annotations::Rare, &horses)) {
+      written = false;
+      queue.stop();
+    }
+  }
+  maker.join();
+  if (!written) return fail(db, "cannot write past races");
+  auto t1 = std::chrono::steady_clock::now();
+  if (!createIndexes(db, VozaFile::Data)) return false;
+  auto t2 = std::chrono::steady_clock::now();
+  if (getenv("DERUZ_PROFILE")) fprintf(stderr, "rows %.2f s, indexes %.2f s\n", std::chrono::duration<double>(t1-t0).count(), std::chrono::duration<double>(t2-t1).count());
+  return db.exec("COMMIT") || fail(db, "cannot commit");
+}
+
+bool buildThis(const std::string& path, const std::string& dataPath, const InitOptions& o,
+               Day currentSaturday, HorseSet& pastHorses) {
+  SqliteFile db;
+  if (!createFile(db, path, VozaFile::This, o.versionMark, true)) return false;
+  if (!db.setProperty(kSeedProperty, std::to_string(o.seed)) ||
+      !db.setProperty(kWeekProperty, ymdText(currentSaturday)))
+    return fail(db, "cannot write properties");
+  if (!writePeople(db, o.seed, currentSaturday - 4)) return fail(db, "cannot write the masters");
+  // The current week: days before today are finished, the others carry the pack.
+  RaceTables tables(db, "T", o.seed);
+  std::vector<Horse> weekHorses;
+  for (const RacingDay& rd : racingDaysOfWeek(currentSaturday)) {
+    if (!writePackDay(tables, o.seed, rd, rd.day < o.today, Annotations::Frequent, &weekHorses))
+      return fail(db, "cannot write the current week");
+  }
+  // Horse master: this week's runners first (some of them watched), then every past runner.
+  if (!writeHorses(db, o.seed, weekHorses, 0.06)) return fail(db, "cannot write horses");
+  std::vector<Horse> batch;
+  for (int year = pastHorses.firstYear(); year <= pastHorses.lastYear(); ++year) {
+    for (int serial = 0; serial < kHorsesPerYear; ++serial) {
+      if (!pastHorses.contains(year, serial)) continue;
+      batch.push_back(horse(o.seed, year, serial));
+      if (batch.size() >= 4096) {
+        if (!writeHorses(db, o.seed, batch, 0.003)) return fail(db, "cannot write horses");
+        batch.clear();
+      }
+    }
+  }
+  if (!writeHorses(db, o.seed, batch, 0.003)) return fail(db, "cannot write horses");
+  if (!db.attach(dataPath, "vozadata") ||
+      !writePreviousRuns(db, "vozadata", currentSaturday - 4))
+    return fail(db, "cannot write previous runs");
+  return db.exec("COMMIT") || fail(db, "cannot commit");
+}
+
+}  // namespace
+
+int runInit(const InitOptions& o) {
+  if (!makeFolder(o.dir)) {
+    std::fprintf(stderr, "DeRuz: cannot create the folder %s\n", o.dir.c_str());
+    return 1;
+  }
+  const std::string base = o.dir + (o.dir.back() == '/' ? "" : "/");
+  const std::string thisPath = base + fileName(VozaFile::This);
+  const std::string dataPath = base + fileName(VozaFile::Data);
+  const std::string codePath = base + fileName(VozaFile::Code);
+  for (const std::string& p : {thisPath, dataPath, codePath}) {
+    if (::access(p.c_str(), F_OK) == 0) {
+      std::fprintf(stderr, "DeRuz: %s already exists; --init never overwrites a database\n", p.c_str());
+      return 1;
+    }
+  }
+  int y, m, d;
+  ymdFromDay(o.today, y, m, d);
+  const Day currentSaturday = weekSaturday(o.today);
+  const Day firstSaturday = weekSaturday(dayFromYmd(y - o.years, m, std::min(d, 28)));
+  HorseSet horses(y - o.years - 12, y);
+  const bool ok = buildCode(codePath, o) &&
+                  buildData(dataPath, o, firstSaturday, currentSaturday, horses) &&
+                  buildThis(thisPath, dataPath, o, currentSaturday, horses);
+  if (!ok) {
+    for (const std::string& p : {thisPath, dataPath, codePath}) ::unlink(p.c_str());
+    return 1;
+  }
+  std::printf("DeRuz: demo data created in %s (current week %s, past weeks from %s)\n",
+              o.dir.c_str(), ymdText(currentSaturday).c_str(), ymdText(firstSaturday).c_str());
+  return 0;
+}
+
+uint64_t seedFromText(const std::string& text) {
+  bool digits = !text.empty() && text.size() <= 19;
+  for (char c : text) digits &= c >= '0' && c <= '9';
+  return digits ? std::stoull(text) : hashText(text);
+}
+
+}  // namespace deruz
