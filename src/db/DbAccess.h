@@ -19,9 +19,10 @@ using RsHandle = std::unique_ptr<jet::Recordset>;
 
 // Opens `path` shared read/write, retrying on busy/locked errors (20
 // attempts, 100 ms apart), creating a missing file unless `noCreate`, and
-// compacting an unrecognised file once. `ok` tells the outcome.
+// compacting an unrecognised file once. `ok` tells the outcome; on failure
+// `failure`, when given, receives the error that was logged.
 DbHandle DBOpn(const QString& path, bool& ok, bool noCreate = false,
-               const QString& connect = QString());
+               const QString& connect = QString(), jet::Error* failure = nullptr);
 // Creates a new empty database at `path`.
 DbHandle DBOpc(const QString& path, bool& ok);
 // 2 = table/query exists with rows, 1 = exists and empty, 0 = missing

@@ -1,0 +1,266 @@
+// Whole-file operations on database files: compaction through a temporary
+// "WK.MDB" file beside the database, numbered backup generations, and a
+// plain file copy.
+//
+// Compaction writes a compacted copy into the temporary file and then puts
+// it in place of the database by one rename. Both happen under an exclusive
+// lock of the database file (CompactionLock), so no other process can have
+// the file open while it is replaced; when one has, the compaction is
+// skipped and the file stays as it is.
+#include "db/Compaction.h"
+
+#include "db/CompactionLock.h"
+#include "db/DbFileFormat.h"
+#include "jet/JetError.h"
+#include "platform/Clock.h"
+#include "platform/Log.h"
+#include "platform/Prompter.h"
+#include "settings/AppSettings.h"
+#include "startup/AppState.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace rv {
+
+namespace {
+
+const QString kCompactionFailed = QStringLiteral("データベースの最適化に失敗しました");
+
+void tellCompaction(const QString& text) {
+  showMessage(text, MsgIcon::Error, MsgButtons::Ok, 0,
+              kAppTitle + QStringLiteral(" - データベース最適化"));
+}
+
+// The part of `path` before ".MDB" (any letter case) in its file name: the
+// stem of the temporary and the rescued file names. Looking only at the file
+// name keeps both files in the database's own folder.
+std::optional<QString> compactionStem(const QString& path) {
+  const int nameStart = path.lastIndexOf(QLatin1Char('/')) + 1;
+  const int at = path.indexOf(QStringLiteral(".MDB"), nameStart, Qt::CaseInsensitive);
+  if (at < 0) return std::nullopt;
+  return path.left(at);
+}
+
+// Read-only in the sense of the file's attribute: no write permission bit
+// at all, or no write access for this process.
+bool isReadOnly(const QString& path) {
+  struct stat st {};
+  const QByteArray native = QFile::encodeName(path);
+  if (::stat(native.constData(), &st) != 0) return false;
+  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return true;
+  return ::access(native.constData(), W_OK) != 0;
+}
+
+bool syncFile(const QString& path) {
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = ::fsync(fd) == 0;
+  ::close(fd);
+  return synced;
+}
+
+void syncFolder(const QString& path) {
+  const int fd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+                        O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+// Writes a compacted copy of the database at `source` into `target`.
+// 3356 when another connection holds the source locked, 3343 when it is no
+// database, other numbers for every other failure (a full disk included).
+jet::Error compactInto(const QString& source, const QString& target) {
+  sqlite3* db = nullptr;
+  const QByteArray sourceName = QFile::encodeName(source);
+  int rc = sqlite3_open_v2(sourceName.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+  jet::Error result;
+  if (rc == SQLITE_OK) {
+    sqlite3_stmt* stmt = nullptr;
+    rc = sqlite3_prepare_v2(db, "VACUUM INTO ?1", -1, &stmt, nullptr);
+    if (rc == SQLITE_OK) {
+      const QByteArray targetName = QFile::encodeName(target);
+      sqlite3_bind_text(stmt, 1, targetName.constData(), targetName.size(), SQLITE_TRANSIENT);
+      rc = sqlite3_step(stmt);
+      if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    }
+    sqlite3_finalize(stmt);
+  }
+  if (rc != SQLITE_OK) {
+    const QString text = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    switch (rc & 0xff) {
+      case SQLITE_BUSY:
+      case SQLITE_LOCKED:
+        result = jet::Error::make(jet::kExclusiveInUse, text);
+        break;
+      case SQLITE_NOTADB:
+        result = jet::Error::make(jet::kUnrecognisedDb, text);
+        break;
+      default:
+        result = jet::Error::make(jet::kGeneral, text);
+        break;
+    }
+  }
+  sqlite3_close_v2(db);
+  return result;
+}
+
+// Puts the compacted file `wk` in place of `path`, keeping the database's
+// permission bits. One rename: at every moment the path names either the
+// old or the new file.
+jet::Error replaceWithCompacted(const QString& wk, const QString& path) {
+  const QByteArray wkName = QFile::encodeName(wk);
+  const QByteArray pathName = QFile::encodeName(path);
+  if (!syncFile(wk)) return jet::Error::make(jet::kGeneral, QStringLiteral("sync failed: ") + wk);
+  struct stat original {};
+  if (::stat(pathName.constData(), &original) == 0) ::chmod(wkName.constData(), original.st_mode & 07777);
+  if (::rename(wkName.constData(), pathName.constData()) != 0)
+    return jet::Error::make(jet::kGeneral, QStringLiteral("rename failed: ") + wk);
+  syncFolder(path);
+  return jet::Error::none();
+}
+
+bool reportInUse() {
+  tellCompaction(QStringLiteral("データベースが使用されているために、最適化が実行できませんでした。") +
+                 QStringLiteral("\n") + QStringLiteral("最適化を行わずに処理を続行します。"));
+  return true;
+}
+
+bool reportFailure(const QString& path, const jet::Error& err) {
+  logError(QStringLiteral("DBComp"), err.number, path + QStringLiteral(" ") + err.text);
+  tellCompaction(kCompactionFailed);
+  return false;
+}
+
+}  // namespace
+
+bool DBComp(const QString& path) {
+  const std::optional<QString> stem = compactionStem(path);
+  if (!stem) {
+    return reportFailure(path, jet::Error::make(jet::kGeneral, QStringLiteral("no .MDB in the name")));
+  }
+  const QString wk = *stem + QStringLiteral("WK.MDB");
+
+  if (QFileInfo::exists(wk)) {
+    if (isReadOnly(wk)) {
+      tellCompaction(QStringLiteral("データベース一時ファイルが、書込み禁止の状態になっています"));
+      return false;
+    }
+    tellCompaction(QStringLiteral("前回起動時に異常終了しています。") + QStringLiteral("\n") +
+                   QStringLiteral("起動されたら、データに異常がないか、ご確認下さい。"));
+    const QDateTime now = clock().now();
+    const QString rescued = *stem + now.toString(QStringLiteral("yyyyMMdd")) +
+                            now.toString(QStringLiteral("HHmmss")) + QStringLiteral(".MDB");
+    if (QFileInfo::exists(rescued) || !QFile::rename(wk, rescued)) {
+      return reportFailure(path, jet::Error::make(jet::kGeneral, QStringLiteral("cannot rename ") + wk +
+                                                                     QStringLiteral(" to ") + rescued));
+    }
+  }
+
+  if (!QFileInfo(path).isFile()) {
+    tellCompaction(QStringLiteral("データベース（") + path + QStringLiteral("）が存在しません。"));
+    return false;
+  }
+  if (isReadOnly(path)) {
+    tellCompaction(QStringLiteral("データベースファイルが、書込み禁止の状態になっています"));
+    return false;
+  }
+  if (isAccessFormatFile(path)) {
+    return reportFailure(path, jet::Error::make(jet::kUnrecognisedDb, accessFormatMessage(path)));
+  }
+
+  CompactionLock lock;
+  QString lockError;
+  switch (lock.tryLock(path, lockError)) {
+    case CompactionLock::Outcome::InUse:
+      return reportInUse();
+    case CompactionLock::Outcome::Failed:
+      return reportFailure(path, jet::Error::make(jet::kGeneral, lockError));
+    case CompactionLock::Outcome::Locked:
+      break;
+  }
+
+  jet::Error err = compactInto(path, wk);
+  if (err.ok()) err = replaceWithCompacted(wk, path);
+  if (!err.ok()) {
+    QFile::remove(wk);
+    if (err.number == jet::kExclusiveInUse) return reportInUse();
+    return reportFailure(path, err);
+  }
+  return true;
+}
+
+void MdbBackup(const QString& path) {
+  const qint32 sedai = settings().Sedai;
+  auto generation = [&path](qint32 n) {
+    return path + QLatin1Char('.') + QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'));
+  };
+
+  for (qint32 n = sedai; n >= 1; --n) {
+    const QString file = generation(n);
+    if (!QFileInfo::exists(file)) continue;
+    const bool done = n == sedai ? QFile::remove(file)
+                                 : ::rename(QFile::encodeName(file).constData(),
+                                            QFile::encodeName(generation(n + 1)).constData()) == 0;
+    if (!done) {
+      logError(QStringLiteral("MdbBackup"), jet::kGeneral,
+               (n == sedai ? QStringLiteral("cannot delete ") : QStringLiteral("cannot rename ")) + file);
+      return;
+    }
+  }
+
+  if (QFileInfo::exists(path)) {
+    const QString newest = generation(1);
+    if (!Fun_blnCopyFile(path, newest, CopyMode::Overwrite)) {
+      logError(QStringLiteral("MdbBackup"), jet::kGeneral, QStringLiteral("cannot copy ") + path +
+                                                                QStringLiteral(" to ") + newest);
+      QFile::remove(newest);
+      return;
+    }
+  }
+
+  // Generations beyond the current count, left from a larger setting. Only
+  // names of exactly three characters after the dot are generations.
+  const QFileInfo info(path);
+  const QString prefix = info.fileName() + QLatin1Char('.');
+  const QStringList names = info.absoluteDir().entryList(QDir::Files | QDir::Hidden | QDir::System);
+  for (const QString& name : names) {
+    if (!name.startsWith(prefix) || name.size() != prefix.size() + 3) continue;
+    const QString suffix = name.right(3);
+    int value = 0;
+    for (const QChar c : suffix) {
+      if (!c.isDigit()) break;
+      value = value * 10 + c.digitValue();
+    }
+    if (value > sedai) {
+      const QString file = path + QLatin1Char('.') + suffix;
+      if (!QFile::remove(file)) {
+        logError(QStringLiteral("MdbBackup"), jet::kGeneral, QStringLiteral("cannot delete ") + file);
+        return;
+      }
+    }
+  }
+}
+
+bool Fun_blnCopyFile(const QString& source, const QString& destination, CopyMode mode) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::copy_options options =
+      mode == CopyMode::FailIfExists ? fs::copy_options::none : fs::copy_options::overwrite_existing;
+  const bool copied = fs::copy_file(fs::path(QFile::encodeName(source).toStdString()),
+                                    fs::path(QFile::encodeName(destination).toStdString()), options, ec);
+  return copied && !ec;
+}
+
+}  // namespace rv

@@ -1,0 +1,68 @@
+// Value texts of field records; see ValueText.h.
+#include "db/ValueText.h"
+
+#include <QRegularExpression>
+
+namespace rv {
+
+namespace {
+
+const QDate kZeroDay(1899, 12, 30);
+
+QString numberText(double value, int digits) {
+  QString text = QString::number(value, 'g', digits);
+  return text.replace(QLatin1Char('e'), QLatin1Char('E'));
+}
+
+QString dateTimeText(const QDate& date, const QTime& time) {
+  const bool midnight = !time.isValid() || time == QTime(0, 0);
+  if (date == kZeroDay && !midnight) return time.toString(QStringLiteral("H:mm:ss"));
+  QString text = date.toString(QStringLiteral("yyyy/MM/dd"));
+  if (!midnight) text += QLatin1Char(' ') + time.toString(QStringLiteral("H:mm:ss"));
+  return text;
+}
+
+}  // namespace
+
+QString valueText(const QVariant& value) {
+  if (!value.isValid() || value.isNull()) return QString();
+  switch (value.typeId()) {
+    case QMetaType::Bool:
+      return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::Double:
+      return numberText(value.toDouble(), 15);
+    case QMetaType::Float:
+      return numberText(value.toDouble(), 7);
+    case QMetaType::QDateTime: {
+      const QDateTime stamp = value.toDateTime();
+      return dateTimeText(stamp.date(), stamp.time());
+    }
+    case QMetaType::QDate:
+      return dateTimeText(value.toDate(), QTime());
+    case QMetaType::QTime:
+      return dateTimeText(kZeroDay, value.toTime());
+    default:
+      return value.toString();
+  }
+}
+
+std::optional<QDateTime> parseDateTimeText(const QString& text) {
+  static const QRegularExpression pattern(QStringLiteral(
+      R"(^(?:(\d{4})[/-](\d{1,2})[/-](\d{1,2}))?(?:(?:\s+|T|^)(\d{1,2}):(\d{1,2})(?::(\d{1,2}))?)?$)"));
+  const QRegularExpressionMatch m = pattern.match(text.trimmed());
+  if (!m.hasMatch() || (m.captured(1).isEmpty() && m.captured(4).isEmpty())) return std::nullopt;
+
+  QDate date = kZeroDay;
+  if (!m.captured(1).isEmpty()) {
+    date = QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    if (!date.isValid()) return std::nullopt;
+  }
+  QTime time(0, 0);
+  if (!m.captured(4).isEmpty()) {
+    time = QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
+    if (!time.isValid()) return std::nullopt;
+  }
+  return QDateTime(date, time);
+}
+
+}  // namespace rv
