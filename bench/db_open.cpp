@@ -54,7 +54,10 @@ void BM_DBOpnWithLinks(benchmark::State& state) {
   for (auto _ : state) {
     bool ok = false;
     rv::DbHandle db = rv::DBOpn(fixture.mainPath, ok);
-    if (!ok) state.SkipWithError("DBOpn failed");
+    if (!ok) {
+      state.SkipWithError("DBOpn failed");
+      break;
+    }
     benchmark::DoNotOptimize(db.get());
     db->close();
   }
@@ -68,7 +71,10 @@ void BM_DBOpnAndReadLink(benchmark::State& state) {
     bool ok = false;
     rv::DbHandle db = rv::DBOpn(fixture.mainPath, ok);
     rv::RsHandle rs = ok ? rv::TBOpr(*db, QStringLiteral("T表7"), ok) : nullptr;
-    if (!ok) state.SkipWithError("open failed");
+    if (!ok) {
+      state.SkipWithError("open failed");
+      break;
+    }
     benchmark::DoNotOptimize(rs.get());
     rs->close();
     db->close();
