@@ -3,15 +3,17 @@
 // plain file copy.
 //
 // Compaction writes a compacted copy into the temporary file and then puts
-// it in place of the database by one rename. Both happen under an exclusive
-// lock of the database file (CompactionLock), so no other process can have
-// the file open while it is replaced; when one has, the compaction is
-// skipped and the file stays as it is.
+// it in place of the database by one rename. Both happen under the engine
+// layer's exclusive lock of the database file (jet::ExclusiveFileLock), so
+// no process can have the file open while it is replaced: a file renamed
+// away under an open connection would silently swallow that connection's
+// later writes. When another open holds the file, the compaction is skipped
+// and the file stays as it is.
 #include "db/Compaction.h"
 
-#include "db/CompactionLock.h"
 #include "db/DbFileFormat.h"
-#include "jet/JetError.h"
+#include "jet/Database.h"
+#include "jet/ExclusiveFileLock.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/Prompter.h"
@@ -20,8 +22,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-
-#include <sqlite3.h>
 
 #include <filesystem>
 #include <optional>
@@ -78,44 +78,6 @@ void syncFolder(const QString& path) {
   ::close(fd);
 }
 
-// Writes a compacted copy of the database at `source` into `target`.
-// 3356 when another connection holds the source locked, 3343 when it is no
-// database, other numbers for every other failure (a full disk included).
-jet::Error compactInto(const QString& source, const QString& target) {
-  sqlite3* db = nullptr;
-  const QByteArray sourceName = QFile::encodeName(source);
-  int rc = sqlite3_open_v2(sourceName.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-  jet::Error result;
-  if (rc == SQLITE_OK) {
-    sqlite3_stmt* stmt = nullptr;
-    rc = sqlite3_prepare_v2(db, "VACUUM INTO ?1", -1, &stmt, nullptr);
-    if (rc == SQLITE_OK) {
-      const QByteArray targetName = QFile::encodeName(target);
-      sqlite3_bind_text(stmt, 1, targetName.constData(), targetName.size(), SQLITE_TRANSIENT);
-      rc = sqlite3_step(stmt);
-      if (rc == SQLITE_DONE) rc = SQLITE_OK;
-    }
-    sqlite3_finalize(stmt);
-  }
-  if (rc != SQLITE_OK) {
-    const QString text = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
-    switch (rc & 0xff) {
-      case SQLITE_BUSY:
-      case SQLITE_LOCKED:
-        result = jet::Error::make(jet::kExclusiveInUse, text);
-        break;
-      case SQLITE_NOTADB:
-        result = jet::Error::make(jet::kUnrecognisedDb, text);
-        break;
-      default:
-        result = jet::Error::make(jet::kGeneral, text);
-        break;
-    }
-  }
-  sqlite3_close_v2(db);
-  return result;
-}
-
 // Puts the compacted file `wk` in place of `path`, keeping the database's
 // permission bits. One rename: at every moment the path names either the
 // old or the new file.
@@ -129,6 +91,14 @@ jet::Error replaceWithCompacted(const QString& wk, const QString& path) {
     return jet::Error::make(jet::kGeneral, QStringLiteral("rename failed: ") + wk);
   syncFolder(path);
   return jet::Error::none();
+}
+
+// Another program has the file open (3356), or a program that writes the
+// file without the engine layer holds SQLite's lock on it: either way the
+// file is in use and must not be replaced.
+bool isInUse(const jet::Error& err) {
+  return err.number == jet::kExclusiveInUse || err.number == jet::kFileLocked ||
+         err.number == jet::kFileInUse;
 }
 
 bool reportInUse() {
@@ -180,22 +150,23 @@ bool DBComp(const QString& path) {
     return reportFailure(path, jet::Error::make(jet::kUnrecognisedDb, accessFormatMessage(path)));
   }
 
-  CompactionLock lock;
+  // Held from before the copy is read until after the swap.
+  jet::ExclusiveFileLock lock;
   QString lockError;
-  switch (lock.tryLock(path, lockError)) {
-    case CompactionLock::Outcome::InUse:
+  switch (lock.tryAcquire(path, &lockError)) {
+    case jet::ExclusiveFileLock::Outcome::InUse:
       return reportInUse();
-    case CompactionLock::Outcome::Failed:
-      return reportFailure(path, jet::Error::make(jet::kGeneral, lockError));
-    case CompactionLock::Outcome::Locked:
+    case jet::ExclusiveFileLock::Outcome::Failed:
+      return reportFailure(path, jet::Error::make(jet::kCannotOpen, lockError));
+    case jet::ExclusiveFileLock::Outcome::Locked:
       break;
   }
 
-  jet::Error err = compactInto(path, wk);
+  jet::Error err = jet::compactDatabase(path, wk, jet::SourceLock::HeldByCaller);
   if (err.ok()) err = replaceWithCompacted(wk, path);
   if (!err.ok()) {
     QFile::remove(wk);
-    if (err.number == jet::kExclusiveInUse) return reportInUse();
+    if (isInUse(err)) return reportInUse();
     return reportFailure(path, err);
   }
   return true;

@@ -42,9 +42,17 @@ bool isRetryable(int number) {
   }
 }
 
-DbHandle createDatabase(const QString& path, bool& ok, jet::Error* failure) {
+// Creates the database. When another program has created the file since
+// our open found it missing, `raced` is set and nothing is logged: the
+// caller opens the file instead.
+DbHandle createDatabase(const QString& path, bool& ok, jet::Error* failure, bool* raced = nullptr) {
   jet::Error err;
   std::unique_ptr<jet::Database> db = jet::Database::create(path, err);
+  if (raced) *raced = !db && err.number == jet::kDatabaseExists;
+  if (raced && *raced) {
+    ok = false;
+    return nullptr;
+  }
   if (!db || !err.ok()) {
     if (err.ok()) err = jet::Error::make(jet::kGeneral, QStringLiteral("database could not be created"));
     logError(QStringLiteral("DBOpc"), err.number, err.text);
@@ -98,7 +106,11 @@ DbHandle DBOpn(const QString& path, bool& ok, bool noCreate, const QString& conn
     }
     if (err.number == jet::kFileNotFound) {
       if (noCreate) return failOpen(err, ok, failure);
-      return createDatabase(path, ok, failure);
+      bool raced = false;
+      DbHandle created = createDatabase(path, ok, failure, attempts < kOpenAttempts ? &raced : nullptr);
+      if (!raced) return created;
+      ++attempts;
+      continue;
     }
     if (err.number == jet::kUnrecognisedDb && isAccessFormatFile(path)) {
       // A file of the other engine never turns into one of ours by waiting
@@ -215,7 +227,7 @@ bool TBTak(FieldRecord& record, jet::Recordset& rs) {
       logError(QStringLiteral("TBTak"), err.number, err.text);
       return false;
     }
-    record.SetValue(name, valueText(value));
+    record.SetValue(name, valueText(value, rs.fieldType(i)));
   }
   return true;
 }

@@ -1,18 +1,11 @@
-// Signature test for Access-format database files.
+// Access-format files as the database layer reports them.
 #include "db/DbFileFormat.h"
 
-#include <QFile>
+#include "jet/Connection.h"
 
 namespace rv {
 
-bool isAccessFormatFile(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return false;
-  const QByteArray head = file.read(19);
-  if (head.size() < 19) return false;
-  const QByteArray signature = head.mid(4, 15);
-  return signature == "Standard Jet DB" || signature == "Standard ACE DB";
-}
+bool isAccessFormatFile(const QString& path) { return jet::isAccessFormatFile(path); }
 
 QString accessFormatMessage(const QString& path) {
   return QStringLiteral("データベース（") + path +

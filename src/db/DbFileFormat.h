@@ -1,13 +1,13 @@
-// Recognises database files of the other engine (Access/Jet and ACE files),
-// which this system cannot open and must never rewrite.
+// What the user is told about a database file of the other engine (an
+// Access/Jet or ACE file), which this system cannot open and never rewrites.
+// The engine layer recognises such files (jet::isAccessFormatFile).
 #pragma once
 
 #include <QString>
 
 namespace rv {
 
-// True when the file at `path` carries the Access/Jet signature
-// ("Standard Jet DB" or "Standard ACE DB" at byte 4).
+// True when the file at `path` carries the Access/Jet signature.
 bool isAccessFormatFile(const QString& path);
 
 // The text that tells the user that `path` is an Access-format file that

@@ -24,8 +24,11 @@ QString dateTimeText(const QDate& date, const QTime& time) {
 
 }  // namespace
 
-QString valueText(const QVariant& value) {
+QString valueText(const QVariant& value, jet::FieldType type) {
   if (!value.isValid() || value.isNull()) return QString();
+  if (type == jet::FieldType::Boolean && value.canConvert<qlonglong>())
+    return value.toLongLong() != 0 ? QStringLiteral("True") : QStringLiteral("False");
+  if (type == jet::FieldType::Single && value.canConvert<double>()) return numberText(value.toDouble(), 7);
   switch (value.typeId()) {
     case QMetaType::Bool:
       return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");

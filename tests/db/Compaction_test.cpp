@@ -112,7 +112,7 @@ TEST_P(CompactionRefusalTest, RefusesWithItsMessage) {
 
   EXPECT_FALSE(rv::DBComp(path));
   ASSERT_EQ(prompter.boxes().size(), 1);
-  EXPECT_EQ(prompter.lastBox().text, c.message.arg(path));
+  EXPECT_EQ(prompter.lastBox().text, QString(c.message).replace(QStringLiteral("%1"), path));
   EXPECT_EQ(prompter.lastBox().title, kTitle);
   EXPECT_EQ(prompter.lastBox().icon, rv::MsgIcon::Error);
   EXPECT_EQ(fileBytes(path), before);

@@ -15,10 +15,12 @@ void makeDatabase(const QString& path, const QStringList& statements) {
   bool ok = false;
   rv::DbHandle db = rv::DBOpn(path, ok);
   ASSERT_TRUE(ok) << path.toStdString();
+  ASSERT_TRUE(db->beginTrans().ok());
   for (const QString& sql : statements) {
     const jet::Error err = db->execute(sql);
     ASSERT_TRUE(err.ok()) << sql.toStdString() << ": " << err.text.toStdString();
   }
+  ASSERT_TRUE(db->commitTrans().ok());
   db->close();
 }
 

@@ -13,7 +13,7 @@
 namespace dbtest {
 
 // Creates (or opens) the database at `path` through DBOpn and runs each
-// Jet statement; fails the current test on any error.
+// Jet statement in one transaction; fails the current test on any error.
 void makeDatabase(const QString& path, const QStringList& statements);
 
 QByteArray fileBytes(const QString& path);

@@ -26,6 +26,12 @@ TEST(ValueTextTest, WritesValuesAsTheirTextForm) {
       {QVariant(QStringLiteral("ガイスト")), QStringLiteral("ガイスト")},
   };
   for (const auto& c : cases) EXPECT_EQ(rv::valueText(c.value), c.text) << c.text.toStdString();
+
+  // Booleans are stored as -1/0 and singles as doubles: the field type decides.
+  EXPECT_EQ(rv::valueText(QVariant(-1LL), jet::FieldType::Boolean), QStringLiteral("True"));
+  EXPECT_EQ(rv::valueText(QVariant(0LL), jet::FieldType::Boolean), QStringLiteral("False"));
+  EXPECT_EQ(rv::valueText(QVariant(double(0.1f)), jet::FieldType::Single), QStringLiteral("0.1"));
+  EXPECT_EQ(rv::valueText(QVariant(-1LL), jet::FieldType::Long), QStringLiteral("-1"));
 }
 
 TEST(ValueTextTest, ReadsDateAndTimeParts) {
