@@ -163,6 +163,19 @@ TEST_F(CompactionTest, ADatabaseOpenInAnotherProcessIsLeftAloneAndKeepsItsLaterW
   EXPECT_EQ(rawScalar(path, QStringLiteral("SELECT count(*) FROM Held")), QStringLiteral("4"));
 }
 
+TEST_F(CompactionTest, AFileLockedByAPlainSQLiteWriterCountsAsInUse) {
+  const QString path = makeCompactable(QStringLiteral("written.mdb"));
+  const QByteArray before = fileBytes(path);
+  auto locker = startHelper(QStringLiteral("db_locker"), {path, QStringLiteral("1500")}, QStringLiteral("locked"));
+
+  EXPECT_TRUE(rv::DBComp(path));
+  ASSERT_EQ(prompter.boxes().size(), 1);
+  EXPECT_EQ(prompter.lastBox().text, kInUse);
+  EXPECT_EQ(fileBytes(path), before);
+  EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("/writtenWK.MDB")));
+  locker->waitForFinished(10000);
+}
+
 TEST_F(CompactionTest, AFullDiskLeavesTheDatabaseAsItWasAndNoTemporaryFile) {
   const QString path = makeCompactable(QStringLiteral("big.mdb"), 300);
   const QByteArray before = fileBytes(path);

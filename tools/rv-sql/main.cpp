@@ -3,6 +3,8 @@
 //
 //   rv-sql DATABASE "STATEMENT"   run it (a missing database is created)
 //   rv-sql --translate "STATEMENT" print the SQLite text it would run
+//   rv-sql DATABASE --translate "STATEMENT"   the same, with the names
+//                                 (links, saved queries) of DATABASE
 //
 // Rows are printed as a header line of column names and one line per row,
 // fields separated by a tab; an action statement prints the number of
@@ -10,6 +12,7 @@
 // with exit code 1. Message boxes are written to standard error, never
 // shown.
 #include "ResultText.h"
+#include "StandaloneTranslation.h"
 #include "StderrPrompter.h"
 
 #include "db/DbAccess.h"
@@ -21,7 +24,6 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -30,6 +32,7 @@ namespace {
 const char kUsage[] =
     "Usage: rv-sql DATABASE \"STATEMENT\"\n"
     "       rv-sql --translate \"STATEMENT\"\n"
+    "       rv-sql DATABASE --translate \"STATEMENT\"\n"
     "       rv-sql --help\n"
     "\n"
     "Runs one statement of the Jet SQL dialect on DATABASE through the engine\n"
@@ -41,7 +44,8 @@ const char kUsage[] =
     "standard error and the exit code is 1.\n"
     "\n"
     "--translate prints the SQLite text that the statement translates to,\n"
-    "without running it and without a database.\n"
+    "without running it. Without DATABASE every name is taken as a local\n"
+    "table; with DATABASE its linked tables and saved queries are resolved.\n"
     "\n"
     "Failures are also logged to rv-sql.log in the temporary folder.\n";
 
@@ -114,15 +118,18 @@ int runStatement(const QString& path, const QString& statement) {
 }
 
 int translate(const QString& statement) {
-  QTemporaryDir folder;
   jet::Error err;
-  std::unique_ptr<jet::Database> db =
-      folder.isValid() ? jet::Database::create(folder.filePath(QStringLiteral("translate.mdb")), err)
-                       : nullptr;
-  if (!db || !err.ok()) {
-    if (err.ok()) err = jet::Error::make(jet::kGeneral, QStringLiteral("no temporary database"));
-    return fail(err);
-  }
+  const QString text = rvsql::translateStandalone(statement, err);
+  if (!err.ok()) return fail(err);
+  printOut(text);
+  return 0;
+}
+
+int translateWith(const QString& path, const QString& statement) {
+  bool ok = false;
+  jet::Error err;
+  rv::DbHandle db = rv::DBOpn(path, ok, true, QString(), &err);
+  if (!ok || !db) return fail(err);
   const QString text = db->translate(statement, err);
   db->close();
   if (!err.ok()) return fail(err);
@@ -146,6 +153,8 @@ int main(int argc, char** argv) {
     status = 0;
   } else if (args.size() == 2 && args[0] == QStringLiteral("--translate")) {
     status = translate(args[1]);
+  } else if (args.size() == 3 && args[1] == QStringLiteral("--translate")) {
+    status = translateWith(QDir::current().absoluteFilePath(args[0]), args[2]);
   } else if (args.size() == 2 && !args[0].startsWith(QStringLiteral("--"))) {
     status = runStatement(QDir::current().absoluteFilePath(args[0]), args[1]);
   } else {
