@@ -1,12 +1,72 @@
 // Start-up steps that bring the deviation scores up to date and detect the
-// weekly switch of the VOZA data.
+// weekly switch of the VOZA data: the past-data check, the removal of the
+// old work table, the current week's runs and the move of finished races'
+// scores into the past tables.
 #include "startup/StartupSteps.h"
+
+#include "db/DbAccess.h"
+#include "deviation/CalcHensa.h"
+#include "deviation/CheckDatabaseHensaD.h"
+#include "deviation/ClearHensa.h"
+#include "platform/Log.h"
+#include "platform/Prompter.h"
+#include "settings/AppSettings.h"
+#include "startup/AppState.h"
+
+#include <utility>
 
 namespace rv {
 
-StepResult PastDeviationStep() { return StepResult::proceed(); }
-StepResult DropWorkTableStep() { return StepResult::proceed(); }
-StepResult CurrentDeviationStep() { return StepResult::proceed(); }
-StepResult RolloverDetectionStep(RolloverState&) { return StepResult::proceed(); }
+namespace {
+
+void showStatus(const QString& text) {
+  if (!appState().DebugMode) prompter().status(text);
+}
+
+void logMain(const QString& text) { logProgress(QStringLiteral("Main"), text); }
+
+}  // namespace
+
+StepResult PastDeviationStep() {
+  if (const jet::Error e = CheckDatabaseHensaD(); e) return StepResult::raised(e);
+  return StepResult::proceed();
+}
+
+StepResult DropWorkTableStep() {
+  bool ok = false;
+  DbHandle db = DBOpn(settings().RvMdbPath, ok);
+  if (!ok || !db)
+    return StepResult::raised(jet::Error::make(jet::kObjectNotSet, QStringLiteral("RV.mdb could not be opened")));
+  const jet::Error e = db->execute(QStringLiteral("DROP TABLE 今週データ"));
+  db->close();
+  if (e) return StepResult::raised(e);
+  return StepResult::proceed();
+}
+
+StepResult CurrentDeviationStep() {
+  if (appState().DebugMode) return StepResult::proceed();
+  const QString calculating = QStringLiteral("偏差値計算中です");
+  showStatus(calculating);
+  logMain(QStringLiteral("偏差値計算開始します"));
+  static const std::pair<const char*, const char*> kKinds[] = {
+      {"IDM", "IDM偏差値"}, {"ZE", "前日偏差値"}, {"GE", "激走偏差値"}, {"TY", "直前偏差値"}};
+  for (const auto& [mode, label] : kKinds) {
+    showStatus(calculating + QLatin1Char('\n') + QString::fromUtf8(label));
+    CalcHensa(QString::fromUtf8(mode));
+  }
+  showStatus(QStringLiteral("偏差値計算を終了しました"));
+  logMain(QStringLiteral("偏差値計算を終了しました"));
+  return StepResult::proceed();
+}
+
+StepResult RolloverDetectionStep(RolloverState& state) {
+  if (appState().DebugMode) return StepResult::proceed();
+  showStatus(QStringLiteral("先週までの偏差値データを移動しています"));
+  logMain(QStringLiteral("先週までの偏差値データを移動します"));
+  state.WeekChanged = ClearHensa();
+  showStatus(QStringLiteral("起動処理中です。しばらくお待ちください"));
+  logMain(QStringLiteral("先週までの偏差値データを移動しました"));
+  return StepResult::proceed();
+}
 
 }  // namespace rv

@@ -1,0 +1,103 @@
+// CalcHensaKako: the full recomputation of the past deviation statistics and
+// scores, with the compaction of the emptied deviation database in between.
+#include "deviation/CalcHensaKako.h"
+
+#include "db/Compaction.h"
+#include "db/DbAccess.h"
+#include "deviation/HensaIndices.h"
+#include "platform/Log.h"
+#include "platform/Prompter.h"
+#include "settings/AppSettings.h"
+#include "startup/AppState.h"
+
+#include <QFileInfo>
+#include <QStringList>
+
+namespace rv {
+
+namespace {
+
+const QString kSource = QStringLiteral("CalcHensaKako");
+
+QStringList deleteStatements() {
+  QStringList out;
+  for (const HensaIndex& ix : hensaIndicesTableOrder()) out << QStringLiteral("DELETE * FROM ") + ix.statsTable();
+  for (const HensaIndex& ix : hensaIndicesTableOrder()) out << QStringLiteral("DELETE * FROM ") + ix.pastScoreTable();
+  return out;
+}
+
+// The eight steps: statistics first, because the past score queries read
+// the statistics tables.
+QStringList computeStatements() {
+  QStringList stats;
+  QStringList scores;
+  for (const HensaIndex& ix : hensaIndicesRunOrder()) {
+    stats << QStringLiteral("INSERT INTO ") + ix.statsTable() + QStringLiteral(" SELECT ") + ix.pastStatsQuery() +
+                 QStringLiteral(".* FROM ") + ix.pastStatsQuery();
+    scores << QStringLiteral("INSERT INTO ") + ix.pastScoreTable() + QStringLiteral(" SELECT ") +
+                  ix.pastScoreQuery() + QStringLiteral(".* FROM ") + ix.pastScoreQuery() + QStringLiteral(";");
+  }
+  return stats + scores;
+}
+
+HensaKakoOutcome fail(jet::Database* db, const jet::Error& e) {
+  logError(kSource, e.number, e.text);
+  if (db) db->close();
+  return HensaKakoOutcome::Failed;
+}
+
+DbHandle openRv(jet::Error& err) {
+  bool ok = false;
+  DbHandle db = DBOpn(settings().RvMdbPath, ok);
+  if (!ok || !db) {
+    err = jet::Error::make(jet::kObjectNotSet, QStringLiteral("RV.mdb could not be opened"));
+    return nullptr;
+  }
+  return db;
+}
+
+}  // namespace
+
+HensaKakoOutcome CalcHensaKako() {
+  jet::Error err;
+  DbHandle db = openRv(err);
+  if (!db) return fail(nullptr, err);
+
+  prompter().status(QStringLiteral("一旦、過去分の偏差値データを削除します。"));
+  for (const QString& sql : deleteStatements()) {
+    if (const jet::Error e = db->execute(sql); e) return fail(db.get(), e);
+  }
+
+  // RV.mdb reaches RVHensaD.mdb through its links; it is closed while the
+  // deviation database is compacted so that no handle of this process keeps
+  // the file open during the swap.
+  db->close();
+  db.reset();
+  const QString hensaPath = QFileInfo(settings().HensaMdbPath).absoluteFilePath();
+  prompter().status(QStringLiteral("偏差値データのデータベースの最適化中です（") + hensaPath +
+                    QStringLiteral("）。しばらくお待ちください"));
+  if (!DBComp(hensaPath)) {
+    showMessage(QStringLiteral("データベースの最適化中にエラーが発生しました。(RVHensaD.mdb)") + QLatin1Char('\n') +
+                    QStringLiteral("システムを終了します。"),
+                MsgIcon::Error, MsgButtons::Ok, 0,
+                kAppTitle + QStringLiteral(" - データベース最適化") + QStringLiteral("（") + hensaPath +
+                    QStringLiteral("）"));
+    logError(QStringLiteral("Main"), jet::kGeneral,
+             QStringLiteral("データベース最適化失敗（RVHensaD.mdb）のため異常終了しました。"));
+    return HensaKakoOutcome::EndProgram;
+  }
+
+  db = openRv(err);
+  if (!db) return fail(nullptr, err);
+  const QStringList steps = computeStatements();
+  for (int i = 0; i < steps.size(); ++i) {
+    prompter().status(QStringLiteral("偏差値（過去分）一括計算中です。しばらくお待ちください。(%1/%2)")
+                          .arg(i + 1)
+                          .arg(steps.size()));
+    if (const jet::Error e = db->execute(steps[i]); e) return fail(db.get(), e);
+  }
+  db->close();
+  return HensaKakoOutcome::Done;
+}
+
+}  // namespace rv

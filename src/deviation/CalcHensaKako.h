@@ -1,0 +1,23 @@
+// The past deviation run: statistics and scores of all stored past races,
+// recomputed from nothing.
+#pragma once
+
+namespace rv {
+
+enum class HensaKakoOutcome {
+  Done,        // all eight steps ran
+  Failed,      // an engine error ended the run (logged "CalcHensaKako"); the
+               // tables stay as far as it got, possibly emptied
+  EndProgram,  // RVHensaD.mdb could not be compacted: the user was told that
+               // the system ends, and the caller must end the program now
+};
+
+// Empties the four statistics tables (current-week rows too) and the four
+// past score tables, compacts RVHensaD.mdb, then in eight announced steps
+// fills the four statistics tables from the past statistics queries and
+// after them the four past score tables from the past score queries. The
+// current-week score tables are not touched. Runs on RV.mdb; status texts go
+// to the status line.
+HensaKakoOutcome CalcHensaKako();
+
+}  // namespace rv

@@ -1,0 +1,73 @@
+// ClearHensa: moves the scores of finished races out of the current-week
+// tables, run on RV.mdb where the deviation tables are links.
+#include "deviation/ClearHensa.h"
+
+#include "db/DbAccess.h"
+#include "deviation/HensaIndices.h"
+#include "platform/Log.h"
+#include "settings/AppSettings.h"
+
+namespace rv {
+
+namespace {
+
+const QString kSource = QStringLiteral("ClearHensa");
+
+const QString kProbe = QStringLiteral(
+    "SELECT Count(偏差値（ＩＤＭ）.レースキー) AS レースキーのカウント "
+    "FROM 偏差値（ＩＤＭ） LEFT JOIN T番組データ ON 偏差値（ＩＤＭ）.レースキー = T番組データ.レースキー "
+    "GROUP BY T番組データ.レースキー "
+    "HAVING (((T番組データ.レースキー) Is Null))");
+
+QString copyToPastSql(const HensaIndex& ix) {
+  const QString t = ix.scoreTable();
+  return QStringLiteral("INSERT INTO ") + ix.pastScoreTable() + QStringLiteral(" ") +
+         QStringLiteral("SELECT ") + t + QStringLiteral(".* ") + QStringLiteral("FROM ") + t +
+         QStringLiteral(" ") + QStringLiteral("LEFT JOIN T番組データ ON ") + t +
+         QStringLiteral(".レースキー = T番組データ.レースキー ") +
+         QStringLiteral("WHERE T番組データ.レースキー IS NULL");
+}
+
+QString deleteGoneSql(const HensaIndex& ix) {
+  const QString t = ix.scoreTable();
+  return QStringLiteral("DELETE ") + t + QStringLiteral(".*, T番組データ.レースキー, * ") +
+         QStringLiteral("FROM ") + t + QStringLiteral(" LEFT JOIN T番組データ ON ") + t +
+         QStringLiteral(".レースキー = T番組データ.レースキー ") +
+         QStringLiteral("WHERE T番組データ.レースキー IS NULL");
+}
+
+bool fail(jet::Database* db, const jet::Error& e) {
+  logError(kSource, e.number, e.text);
+  if (db) db->close();
+  return false;
+}
+
+}  // namespace
+
+bool ClearHensa() {
+  bool ok = false;
+  DbHandle db = DBOpn(settings().RvMdbPath, ok);
+  if (!ok || !db) return fail(nullptr, jet::Error::make(jet::kObjectNotSet, QStringLiteral("RV.mdb could not be opened")));
+
+  {
+    RsHandle rs = TBOpr(*db, kProbe, ok);
+    if (!ok || !rs) return fail(db.get(), jet::Error::make(jet::kObjectNotSet, QStringLiteral("probe failed")));
+    const bool gone = !rs->eof();
+    rs->close();
+    if (!gone) {
+      db->close();
+      return false;
+    }
+  }
+
+  for (const HensaIndex& ix : hensaIndicesRunOrder()) {
+    if (const jet::Error e = db->execute(copyToPastSql(ix)); e) return fail(db.get(), e);
+  }
+  for (const HensaIndex& ix : hensaIndicesRunOrder()) {
+    if (const jet::Error e = db->execute(deleteGoneSql(ix)); e) return fail(db.get(), e);
+  }
+  db->close();
+  return true;
+}
+
+}  // namespace rv

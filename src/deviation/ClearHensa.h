@@ -1,0 +1,16 @@
+// The weekly switch of the deviation scores: scores of races that have left
+// the current race program move into the past tables.
+#pragma once
+
+namespace rv {
+
+// Decides by 偏差値（ＩＤＭ） alone: when it holds rows whose race is not in
+// T番組データ, the rows of the four current-week score tables whose races
+// are gone are copied into the four past tables (a row whose key is already
+// there keeps the stored values) and deleted from the current tables, and
+// the result is true. False when the IDM table has no such row (nothing is
+// touched) or on failure (logged under "ClearHensa"; statements already run
+// stay done).
+bool ClearHensa();
+
+}  // namespace rv
