@@ -147,7 +147,10 @@ bool DBComp(const QString& path) {
     return false;
   }
   if (isAccessFormatFile(path)) {
-    return reportFailure(path, jet::Error::make(jet::kUnrecognisedDb, accessFormatMessage(path)));
+    // Never rewritten; the user learns why instead of a bare failure.
+    logError(QStringLiteral("DBComp"), jet::kUnrecognisedDb, accessFormatMessage(path));
+    tellCompaction(accessFormatMessage(path));
+    return false;
   }
 
   // Held from before the copy is read until after the swap.

@@ -133,7 +133,9 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"NoMdbInName", "db.sqlite", true, RefusalCase::None, kGeneralFailure},
         RefusalCase{"MissingFile", "db.mdb", false, RefusalCase::None,
                     QStringLiteral("データベース（%1）が存在しません。")},
-        RefusalCase{"AccessFormatFile", "db.mdb", false, RefusalCase::AccessFile, kGeneralFailure}),
+        RefusalCase{"AccessFormatFile", "db.mdb", false, RefusalCase::AccessFile,
+                    QStringLiteral("データベース（%1）はAccess形式のファイルのため開けません。\n"
+                                   "このシステムで使うには、ファイルを変換してください。")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CompactionTest, ADatabaseOpenInAnotherProcessIsLeftAloneAndKeepsItsLaterWrites) {
@@ -182,13 +184,33 @@ TEST_F(CompactionTest, AFullDiskLeavesTheDatabaseAsItWasAndNoTemporaryFile) {
   ASSERT_GT(before.size(), 64 * 1024);
 
   QProcess run;
-  run.start(testenv::helperProgram(QStringLiteral("db_compact_limited")), {path, QStringLiteral("16384")});
+  run.start(testenv::helperProgram(QStringLiteral("db_limited_write")),
+            {QStringLiteral("compact"), path, QStringLiteral("16384")});
   ASSERT_TRUE(run.waitForFinished(30000));
   const QString out = QString::fromUtf8(run.readAllStandardOutput());
   EXPECT_TRUE(out.contains(QStringLiteral("box: ") + kGeneralFailure)) << out.toStdString();
   EXPECT_TRUE(out.contains(QStringLiteral("result: false"))) << out.toStdString();
   EXPECT_EQ(fileBytes(path), before);
   EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("/bigWK.MDB")));
+}
+
+TEST(MdbBackupFailureTest, AnIncompleteNewestGenerationIsDeletedAndLogged) {
+  const QString dir = testenv::freshDir(QStringLiteral("backupfull"));
+  const QString path = dir + QStringLiteral("/voza_data.mdb");
+  writeFile(path, QByteArray(64 * 1024, 'd'));
+  writeFile(path + QStringLiteral(".001"), "g1");
+
+  QProcess run;
+  run.setWorkingDirectory(dir);
+  run.start(testenv::helperProgram(QStringLiteral("db_limited_write")),
+            {QStringLiteral("backup"), path, QStringLiteral("16384")});
+  ASSERT_TRUE(run.waitForFinished(30000));
+  EXPECT_EQ(run.exitCode(), 0);
+
+  EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".001")));
+  EXPECT_EQ(fileBytes(path + QStringLiteral(".002")), "g1");
+  EXPECT_EQ(fileBytes(path).size(), 64 * 1024);
+  EXPECT_TRUE(fileBytes(dir + QStringLiteral("/RV.log")).contains("\tMdbBackup\t"));
 }
 
 TEST(CopyFileTest, OverwritesOrRefusesAsAsked) {
