@@ -6,15 +6,20 @@
 
 namespace rv {
 
-// Compacts the database at `path`. True when compacted, and also when the
-// file is in use by another process (then untouched, after telling the
-// user); false on every other failure, after telling the user.
+// Compacts the database at `path` through the temporary file "<stem>WK.MDB"
+// beside it, rescuing a leftover temporary file first. True when
+// compacted, and also when another open holds the file (then untouched,
+// after telling the user); false on every other failure (missing or
+// read-only file, no ".mdb" in the name, an Access-format file, a full
+// disk ...), after telling the user, with the database left as it was.
 bool DBComp(const QString& path);
 // Adds the current state of `path` as the newest backup generation ".001",
-// keeping `AppSettings::Sedai` generations.
+// keeping `AppSettings::Sedai` generations (".001" newest) and deleting
+// numbered generations beyond that. Failures are logged "MdbBackup" and end
+// the backup of this file.
 void MdbBackup(const QString& path);
-// Copies `source` to `destination`; with `failIfExists` the copy fails when
-// the destination exists.
+// Copies `source` to `destination`; in FailIfExists mode the copy fails
+// when the destination exists. False (not logged) when the copy fails.
 enum class CopyMode { Overwrite, FailIfExists };
 bool Fun_blnCopyFile(const QString& source, const QString& destination, CopyMode mode);
 

@@ -24,7 +24,7 @@ namespace {
 constexpr int kOpenAttempts = 20;
 constexpr auto kOpenPause = std::chrono::milliseconds(100);
 constexpr int kDynasetAttempts = 10;
-constexpr int kNoCurrentObject = 93;
+constexpr int kInvalidPatternString = 93;  // TBOpn gives up on it at once
 
 // Errors after which the file may become usable again shortly: another
 // process holds it locked or in use, or it is not (yet) a valid database.
@@ -181,7 +181,7 @@ RsHandle TBOpn(jet::Database& db, const QString& source, bool& ok) {
       return rs;
     }
     if (err.ok()) err = jet::Error::make(jet::kGeneral, QStringLiteral("recordset could not be opened"));
-    if (err.number == kNoCurrentObject) {
+    if (err.number == kInvalidPatternString) {
       ok = false;
       return nullptr;
     }

@@ -164,6 +164,10 @@ TEST_F(DbAccessRowsTest, TBChkTellsMissingEmptyAndFilledWithoutLoggingMissing) {
   EXPECT_EQ(rv::TBChk(*db, QStringLiteral("Empty")), 1);
   EXPECT_EQ(rv::TBChk(*db, QStringLiteral("Horses")), 2);
   EXPECT_EQ(rv::TBChk(*db, QStringLiteral("horses")), 2);
+  ASSERT_TRUE(db->createQuery(QStringLiteral("Q出走馬"), QStringLiteral("SELECT name FROM Horses WHERE id = 1")).ok());
+  ASSERT_TRUE(db->createQuery(QStringLiteral("Q空"), QStringLiteral("SELECT name FROM Horses WHERE id = 99")).ok());
+  EXPECT_EQ(rv::TBChk(*db, QStringLiteral("Q出走馬")), 2);
+  EXPECT_EQ(rv::TBChk(*db, QStringLiteral("Q空")), 1);
   EXPECT_TRUE(entriesOf(QStringLiteral("TBChk")).isEmpty());
 }
 
