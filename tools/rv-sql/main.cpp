@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -41,13 +42,13 @@ const char kUsage[] =
     "A SELECT prints a header line with the column names and one line per row,\n"
     "fields separated by a tab, NULL as an empty field. Any other statement\n"
     "prints \"records affected: N\". On an error \"error NUMBER: text\" goes to\n"
-    "standard error and the exit code is 1.\n"
+    "standard error and the exit code is 1. Message boxes of the database\n"
+    "layer are written to standard error as \"[title] text\"; no log file is\n"
+    "written.\n"
     "\n"
     "--translate prints the SQLite text that the statement translates to,\n"
     "without running it. Without DATABASE every name is taken as a local\n"
-    "table; with DATABASE its linked tables and saved queries are resolved.\n"
-    "\n"
-    "Failures are also logged to rv-sql.log in the temporary folder.\n";
+    "table; with DATABASE its linked tables and saved queries are resolved.\n";
 
 void printOut(const QString& line) {
   const QByteArray bytes = line.toUtf8();
@@ -143,7 +144,10 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   rvsql::StderrPrompter prompter;
   rv::setPrompter(&prompter);
-  rv::Log::instance().SetFileName(QDir::temp().absoluteFilePath(QStringLiteral("rv-sql.log")));
+  // Every failure reaches standard error; the layer's log entries go to a
+  // scratch file that is removed when the program ends.
+  QTemporaryDir scratch;
+  rv::Log::instance().SetFileName(scratch.filePath(QStringLiteral("rv-sql.log")));
   rv::Log::instance().SetAppName(QStringLiteral("rv-sql"));
 
   const QStringList args = QCoreApplication::arguments().mid(1);
