@@ -132,7 +132,6 @@ bool buildData(const std::string& path, const InitOptions& o, Day firstSaturday,
   SqliteFile db;
   if (!createFile(db, path, VozaFile::Data, o.versionMark, false)) return false;
   RaceTables tables(db, "D", o.seed);
-  auto t0 = std::chrono::steady_clock::now();
   // A second thread makes the races while this one writes them.
   BatchQueue queue;
   std::thread maker([&] {
@@ -150,10 +149,7 @@ bool buildData(const std::string& path, const InitOptions& o, Day firstSaturday,
   }
   maker.join();
   if (!written) return fail(db, "cannot write past races");
-  auto t1 = std::chrono::steady_clock::now();
   if (!createIndexes(db, VozaFile::Data)) return false;
-  auto t2 = std::chrono::steady_clock::now();
-  if (getenv("DERUZ_PROFILE")) fprintf(stderr, "rows %.2f s, indexes %.2f s\n", std::chrono::duration<double>(t1-t0).count(), std::chrono::duration<double>(t2-t1).count());
   return db.exec("COMMIT") || fail(db, "cannot commit");
 }
 

@@ -736,7 +736,7 @@ std::vector<Runner> runnersOf(uint64_t seed, const Race& race) {
     r.trainer = static_cast<int>(mix(seed, hashText(r.horse.id)) % trainerCount);
     // Indices: IDM follows ability, the others add jockey, information and form.
     r.idm = round1(std::clamp(24.0 + 46.0 * r.horse.ability + (r.age == 2 ? -6.0 : 0.0) +
-                                  (r.age == 3 && month <= 6 ? -2.0 : 0.0) + rng.normal(0, 3.5),
+                                  (r.age == 3 && month <= 6 ? -2.0 : 0.0) + rng.normal(0, 5.0),
                               10.0, 90.0));
     r.jockeyIndex = round1(std::clamp(rng.normal(5.0, 2.5), 0.0, 12.0));
     r.infoIndex = round1(std::clamp(rng.normal(2.0, 3.5), -6.0, 12.0));
