@@ -312,8 +312,23 @@ SchemaObject Connection::resolve(const QString& name, Error& err) {
     err.text = QStringLiteral("Linked table '%1': %2").arg(obj.name, err.text);
     return {};
   }
-  const Attachment& a = m_attachments[index];
+  Attachment& a = m_attachments[index];
   auto it = a.tables.constFind(entry.sourceTable.toLower());
+  if (it == a.tables.constEnd()) {
+    // The source may have gained the table since it was attached.
+    Error readErr;
+    sqlite3_stmt* stmt = prepare(
+        QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'table'").arg(quoteIdentifier(a.alias)), readErr);
+    if (!readErr) {
+      a.tables.clear();
+      while (sqlite3_step(stmt) == SQLITE_ROW) {
+        const QString table = columnText(stmt, 0);
+        a.tables.insert(table.toLower(), table);
+      }
+      sqlite3_finalize(stmt);
+    }
+    it = a.tables.constFind(entry.sourceTable.toLower());
+  }
   if (it == a.tables.constEnd()) {
     err = Error::make(kNotFound, QStringLiteral("The database engine cannot find the input table or query '%1' "
                                                 "(linked to '%2' in '%3')")

@@ -253,3 +253,68 @@ TEST_F(Statements, PastGradeRaceListAndCheckMarks) {
              "T競走馬データ.レースキー WHERE T競走馬データ.レースキー IS NULL GROUP BY T番組データ.年月日 ",
              {});
 }
+
+TEST_F(Statements, PreviousRaceQueryExpressions) {
+  Error err;
+  auto voza = Database::open(m_dir + "/voza_this.mdb", err);
+  ASSERT_TRUE(voza);
+  exec(*voza, "CREATE TABLE T前走データ (レースキー TEXT(8), 馬番 TEXT(2), 競走成績キー TEXT(16), 年月日 TEXT(8), 備考 TEXT(20), "
+              "条件 TEXT(2), グレード TEXT(1), レース名略称 TEXT(20), 斤量 INTEGER, [1(2)着タイム差] TEXT(4), 前３Ｆ TEXT(3), "
+              "コーナー順位1 TEXT(2), 特記1 TEXT(3), 芝ダ障害コード TEXT(1))");
+  exec(*voza, "CREATE TABLE T前走拡張データ (競走成績キー TEXT(16), 馬具1 TEXT(3), 馬具2 TEXT(3))");
+  exec(*voza, "CREATE TABLE D直前情報データ (競走成績キー TEXT(16), 直前パドック指数 SINGLE)");
+  exec(*voza, "CREATE TABLE Cグレード (グレードコード TEXT(1), グレード TEXT(4))");
+  exec(*voza, "CREATE TABLE C特記 (特記コード TEXT(3), 特記短縮 TEXT(4))");
+  exec(*voza, "CREATE TABLE C馬具 (馬具コード TEXT(3), 馬具短縮 TEXT(4))");
+  exec(*voza, "INSERT INTO Cグレード VALUES ('1', 'G1')");
+  exec(*voza, "INSERT INTO C特記 VALUES ('001', '出遅')");
+  exec(*voza, "INSERT INTO C馬具 VALUES ('001', 'ブ')");
+  exec(*voza, "INSERT INTO C馬具 VALUES ('002', 'メ')");
+  exec(*voza, "INSERT INTO T前走データ VALUES ('05042811', '01', 'K1', '20040509', '', 'OP', '1', 'ＮＨＫマイル', 570, "
+              "'15', '345', '03', '001', '1')");
+  exec(*voza, "INSERT INTO T前走データ VALUES ('', '02', 'K2', '20040101', '海外', 'A3', ' ', '', 550, ' ', '', '00', NULL, '1')");
+  exec(*voza, "INSERT INTO T前走拡張データ VALUES ('K1', '001', '002')");
+  exec(*voza, "INSERT INTO D直前情報データ VALUES ('K1', 36)");
+  voza->close();
+  for (const char* t : {"T前走データ", "T前走拡張データ", "D直前情報データ", "Cグレード", "C特記", "C馬具"})
+    ASSERT_TRUE(m_db->createLink(QString::fromUtf8(t), m_dir + "/voza_this.mdb", QString::fromUtf8(t)).ok());
+  exec(*m_db, "CREATE TABLE C芝ダ障害 (芝ダ障害コード TEXT(1), 芝ダート TEXT(4)); ");
+  exec(*m_db, "INSERT INTO C芝ダ障害 (芝ダ障害コード, 芝ダート ) VALUES ('1', '芝' )");
+
+  const QString sql =
+      "SELECT IIf(Mid([T前走データ].[レースキー],1,2)<>'',(select 場 from C場 where 場コード = mid(T前走データ.レースキー,1,2)),[備考]) AS 場, "
+      "IIf(IsNull(Mid([T前走データ].[レースキー],7,2))=True Or Mid([T前走データ].[レースキー],7,2)='','',CInt(Mid([T前走データ].[レースキー],7,2)) & 'R') AS R, "
+      "Format([T前走データ].[年月日],'@@@@\\/@@\\/@@') AS 年月日, Format(Mid([T前走データ].[年月日],5),'@@\\/@@') AS 月日, "
+      "(SELECT C芝ダ障害.芝ダート FROM C芝ダ障害 WHERE C芝ダ障害.芝ダ障害コード=T前走データ.芝ダ障害コード) AS 芝ダート, "
+      "IIf(Trim([T前走データ].[レース名略称])='',[C競走条件].[競走条件],[T前走データ].[レース名略称] & "
+      "IIf([T前走データ].[条件]='OP',IIf([T前走データ].[グレード]<='3',' ' & [Cグレード].[グレード],''),[C競走条件].[競走条件短縮])) AS レース名, "
+      "[T前走データ]![斤量]/10 AS 斤量, "
+      "IIf([D直前情報データ].[直前パドック指数]>0,Format([D直前情報データ].[直前パドック指数],'0.0'),'') AS 直前パドック指数, "
+      "IIf(Trim([T前走データ].[1(2)着タイム差])<>'',[T前走データ].[1(2)着タイム差]/10,'') AS [1(2)着タイム差], "
+      "IIf(Trim([T前走データ].[前３Ｆ])<>'',Format([T前走データ].[前３Ｆ]/10,'0.0'),'') AS 前３Ｆ, "
+      "IIf([T前走データ]![コーナー順位1]='00','',Format([T前走データ]![コーナー順位1],'0')) AS コーナー順位1, "
+      "(SELECT 特記短縮 FROM C特記 WHERE 特記コード = 特記1) AS 特記1, "
+      "(SELECT C馬具.馬具短縮 FROM C馬具 WHERE C馬具.馬具コード=T前走拡張データ.馬具1) & ' ' & "
+      "(SELECT C馬具.馬具短縮 FROM C馬具 WHERE C馬具.馬具コード=T前走拡張データ.馬具2) AS 馬具 "
+      "FROM (((T前走データ LEFT JOIN C競走条件 ON T前走データ.条件 = C競走条件.競走条件コード) "
+      "LEFT JOIN Cグレード ON T前走データ.グレード = Cグレード.グレードコード) "
+      "LEFT JOIN T前走拡張データ ON T前走データ.競走成績キー = T前走拡張データ.競走成績キー) "
+      "LEFT JOIN D直前情報データ ON T前走データ.競走成績キー = D直前情報データ.競走成績キー ";
+  ASSERT_TRUE(m_db->createQuery("前走データ", sql).ok());
+  expectRows("SELECT * FROM 前走データ ORDER BY R DESC",
+             {"東京|11R|2004/05/09|05/09|芝|ＮＨＫマイル G1|57|36.0|1.5|34.5|3|出遅|ブ メ",
+              "海外||2004/01/01|01/01|芝|未勝利|55|||||NULL| "});
+}
+
+TEST_F(Statements, InsertThatCollidesWritesTheOtherRowsAndCountsThem) {
+  exec(*m_db, "CREATE TABLE 印 (レースキー TEXT(8), 馬番 TEXT(2), CONSTRAINT PrimaryKey PRIMARY KEY (レースキー, 馬番))");
+  exec(*m_db, "INSERT INTO 印 (レースキー, 馬番) VALUES ('05042801', '02')");
+  exec(*m_db, "INSERT INTO 印 SELECT T競走馬データ.レースキー, T競走馬データ.馬番 FROM T競走馬データ");
+  EXPECT_EQ(m_db->recordsAffected(), 3);
+  expectRows("SELECT Count(*) FROM 印", {"4"});
+  // An UPDATE that would duplicate a key leaves that row and changes the others.
+  exec(*m_db, "UPDATE 印 SET 馬番 = '01' WHERE 馬番 IN ('02', '03')");
+  EXPECT_EQ(m_db->recordsAffected(), 0);
+  exec(*m_db, "UPDATE 印 SET 馬番 = '09' WHERE 馬番 = '03' OR レースキー = '05042811'");
+  EXPECT_EQ(m_db->recordsAffected(), 2);
+}
