@@ -2,9 +2,19 @@
 // and the add-ins.
 #include "startup/StartupSteps.h"
 
+#include "mainscreen/ResidentProcess.h"
+#include "startup/AddinRegistry.h"
+
 namespace rv {
 
-StepResult ResidentProcessStep() { return StepResult::proceed(); }
-StepResult AddinsStep() { return StepResult::proceed(); }
+StepResult ResidentProcessStep() {
+  if (jet::Error err = StartResidentProcess()) return StepResult::raised(err);
+  return StepResult::proceed();
+}
+
+StepResult AddinsStep() {
+  if (jet::Error err = RegisterAndStartAddins()) return StepResult::raised(err);
+  return StepResult::proceed();
+}
 
 }  // namespace rv

@@ -1,0 +1,127 @@
+// The resident process's start (when today has races) and its stop by
+// "END" on its standard input, with a bounded wait.
+#include "mainscreen/ResidentProcess.h"
+
+#include "db/DbAccess.h"
+#include "platform/Clock.h"
+#include "platform/Log.h"
+#include "platform/Process.h"
+#include "platform/Prompter.h"
+#include "settings/AppSettings.h"
+#include "startup/AppState.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <csignal>
+#include <signal.h>
+#include <sys/types.h>
+
+namespace rv {
+namespace {
+
+constexpr int kErrObjectNotSet = 91;
+constexpr int kPollMs = 500;
+constexpr int kTerminateGraceMs = 1000;
+
+// The program path as one word of a command line.
+QString commandWord(const QString& path) {
+  return path.contains(QLatin1Char(' ')) || path.contains(QLatin1Char('\t'))
+             ? QLatin1Char('"') + path + QLatin1Char('"')
+             : path;
+}
+
+// Ends a process that did not end on "END": SIGTERM, then SIGKILL after a
+// short grace; the child is reaped and its pipe closed.
+void terminateResident(ResidentProcessRecord& rec) {
+  const pid_t pid = static_cast<pid_t>(rec.processId);
+  ::kill(pid, SIGTERM);
+  QElapsedTimer grace;
+  grace.start();
+  while (IsProcessAlive(rec.processId, rec.pipeWrite)) {
+    if (grace.elapsed() >= kTerminateGraceMs) {
+      ::kill(pid, SIGKILL);
+      while (IsProcessAlive(rec.processId, rec.pipeWrite)) QThread::msleep(10);
+      break;
+    }
+    QThread::msleep(20);
+  }
+}
+
+// Today's races in the current week's race table; -1 with `err` set when
+// the table cannot be read.
+long long racesOfToday(jet::Error& err) {
+  bool ok = false;
+  DbHandle db = DBOpn(settings().RvMdbPath, ok);
+  if (!ok || !db) {
+    err = jet::Error::make(kErrObjectNotSet,
+                           QStringLiteral("データベースを開けません。(") + settings().RvMdbPath + ")");
+    return -1;
+  }
+  const QString today = clock().now().toString(QStringLiteral("yyyyMMdd"));
+  RsHandle rs = TBOpr(*db,
+                      QStringLiteral("SELECT COUNT(0) AS KENSU FROM T番組データ ") +
+                          QStringLiteral("WHERE 年月日 = ") + jet::sqlQuote(today) + QStringLiteral(" "),
+                      ok);
+  long long count = -1;
+  if (ok && rs) {
+    const QVariant v = TBQue(*rs, QStringLiteral("KENSU"), ok);
+    if (ok) count = v.toLongLong();
+    rs->close();
+  }
+  db->close();
+  if (count < 0) err = jet::Error::make(kErrObjectNotSet, QStringLiteral("T番組データを読めません"));
+  return count;
+}
+
+}  // namespace
+
+ResidentProcessRecord& residentProcess() {
+  static ResidentProcessRecord record;
+  return record;
+}
+
+jet::Error StartResidentProcess() {
+  ResidentProcessRecord& rec = residentProcess();
+  if (rec.processId != 0 && IsProcessAlive(rec.processId, rec.pipeWrite)) return jet::Error::none();
+
+  jet::Error err;
+  if (racesOfToday(err) <= 0) return err;
+
+  const QString program = appState().InstallDir + kResidentProgram;
+  qint64 pid = 0;
+  int pipeWrite = 0;
+  if (!RunWithPipe(commandWord(program), pid, pipeWrite, kShowNoActivate, false)) {
+    logError(QStringLiteral("StartResidentProcess"), 0,
+             QStringLiteral("常駐プロセスを起動できません (") + program + ")");
+    rec = {};
+    return jet::Error::none();
+  }
+  rec.processId = pid;
+  rec.pipeWrite = pipeWrite;
+  return jet::Error::none();
+}
+
+void StopResidentProcess() { StopResidentProcess(std::chrono::seconds(10)); }
+
+void StopResidentProcess(std::chrono::milliseconds limit) {
+  ResidentProcessRecord& rec = residentProcess();
+  if (rec.processId == 0) return;
+  QElapsedTimer waited;
+  waited.start();
+  while (IsProcessAlive(rec.processId, rec.pipeWrite)) {
+    if (waited.elapsed() >= limit.count()) {
+      logError(QStringLiteral("StopResidentProcess"), 0,
+               QStringLiteral("常駐プロセスが終了しないため強制終了しました (pid ") +
+                   QString::number(rec.processId) + ")");
+      terminateResident(rec);
+      break;
+    }
+    WriteToPipe(rec.pipeWrite, QStringLiteral("END"));
+    QThread::msleep(kPollMs);
+    prompter().processEvents();
+  }
+  rec = {};
+}
+
+}  // namespace rv

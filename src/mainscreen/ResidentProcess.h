@@ -1,0 +1,44 @@
+// Start and stop of the resident request process `ZUVeru.exe`, which works
+// off the request rows of `PAT通信tbl` and ends when it reads "END" on its
+// standard input.
+//
+// The process id and the write end of its standard-input pipe are kept in
+// one process-wide record from the start to the stop.
+#pragma once
+
+#include "jet/JetError.h"
+
+#include <QString>
+
+#include <chrono>
+
+namespace rv {
+
+struct ResidentProcessRecord {
+  qint64 processId = 0;  // 0 = none started
+  int pipeWrite = 0;     // write end of its standard input; 0 = closed
+};
+
+// The record of the running resident process (one per program).
+ResidentProcessRecord& residentProcess();
+
+// The program that is started, in the install folder.
+inline const QString kResidentProgram = QStringLiteral("ZUVeru.exe");
+
+// Starts `ZUVeru.exe` from the install folder with a pipe on its standard
+// input (show code 4, not waiting) when `T番組データ` of the working
+// database holds races of today (rv::clock()). Does nothing when the
+// resident process already runs. A program that cannot be started is
+// logged under "StartResidentProcess"; a database error is handed back for
+// the caller to log under its own name.
+jet::Error StartResidentProcess();
+
+// Asks the resident process to end by writing "END" to its standard input
+// every 500 ms until it is gone. After 10 s it is terminated instead, and
+// that is logged under "StopResidentProcess". Returns at once when no
+// resident process runs. Pending window events run while it waits.
+void StopResidentProcess();
+// The same with another bound on the wait.
+void StopResidentProcess(std::chrono::milliseconds limit);
+
+}  // namespace rv

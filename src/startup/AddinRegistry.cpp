@@ -1,0 +1,108 @@
+// Registration of the suite's programs and launch of the start-up add-ins.
+#include "startup/AddinRegistry.h"
+
+#include "db/DbAccess.h"
+#include "platform/FieldRecord.h"
+#include "platform/Log.h"
+#include "platform/Process.h"
+#include "settings/AppSettings.h"
+#include "startup/AppState.h"
+#include "startup/RolloverStatus.h"
+#include "startup/StartupSteps.h"
+
+#include <QFileInfo>
+#include <QStringList>
+
+namespace rv {
+namespace {
+
+constexpr int kErrObjectNotSet = 91;
+
+// The program path as one word of a command line. A folder with blanks is
+// quoted on its own so that the file name stays last and bare, as the
+// already-running test reads it.
+QString commandWord(const QString& path) {
+  auto needsQuotes = [](const QString& part) {
+    return part.contains(QLatin1Char(' ')) || part.contains(QLatin1Char('\t'));
+  };
+  const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+  const QString folder = path.left(slash + 1);
+  const QString file = path.mid(slash + 1);
+  const QString quote = QStringLiteral("\"");
+  return (needsQuotes(folder) ? quote + folder + quote : folder) +
+         (needsQuotes(file) ? quote + file + quote : file);
+}
+
+QString registrationInsert(const QString& id, const QString& name, const QString& path) {
+  return QStringLiteral("INSERT INTO Sアドイン管理 ") +
+         QStringLiteral("( ソフトID , 名称 , パス , 買い目出力 ) VALUES ( '") + id +
+         QStringLiteral("' , '") + name + QStringLiteral("' , ") + jet::sqlQuote(path) +
+         QStringLiteral(" , '0' );");
+}
+
+}  // namespace
+
+jet::Error RegisterSuitePrograms(jet::Database& rvDb, const QString& installDir) {
+  const QStringList statements = {
+      QStringLiteral("DELETE * FROM Sアドイン管理 WHERE ソフトID = 'RVView' ; "),
+      registrationInsert(QStringLiteral("RVView"), QStringLiteral("RVデータビューワ"),
+                         installDir + QStringLiteral("RVView.exe")),
+      QStringLiteral("DELETE * FROM Sアドイン管理 WHERE ソフトID = 'RODidod' ; "),
+      registrationInsert(QStringLiteral("RODidod"), QStringLiteral("馬券家計簿"),
+                         installDir + QStringLiteral("RODidod.exe")),
+      QStringLiteral("DELETE * FROM Sアドイン管理 WHERE ソフトID = 'RVHensa' ; "),
+  };
+  for (const QString& sql : statements) {
+    const jet::Error err = rvDb.execute(sql);
+    if (err && !isIgnorableStartupError(err)) return err;
+  }
+  return jet::Error::none();
+}
+
+jet::Error StartMarkedAddins(jet::Database& rvDb) {
+  bool ok = false;
+  RsHandle rs = TBOpn(rvDb, QStringLiteral("SELECT * FROM Sアドイン管理 WHERE 買い目出力 = '1' ; "), ok);
+  if (!ok || !rs)
+    return jet::Error::make(kErrObjectNotSet, QStringLiteral("Sアドイン管理を読めません"));
+
+  while (!rs->eof()) {
+    FieldRecord row;
+    TBTak(row, *rs);
+    const QString path = row.Value(QStringLiteral("パス"));
+    if (QFileInfo(path).isFile()) {
+      ShellIfNotRunning(commandWord(path), kShowMinNoActivate);  // 0 also when it runs already
+    } else {
+      // One add-in whose program is gone must not keep the others or the
+      // system from starting.
+      logError(QStringLiteral("Main"), 0,
+               QStringLiteral("アドインのプログラムが見つかりません[") +
+                   row.Value(QStringLiteral("ソフトID")) + QStringLiteral("][") + path +
+                   QStringLiteral("]"));
+    }
+    if (jet::Error err = rs->moveNext()) {
+      rs->close();
+      return err;
+    }
+  }
+  rs->close();
+  return jet::Error::none();
+}
+
+jet::Error RegisterAndStartAddins() {
+  showStartupStatus(QStringLiteral("アドイン関連のデータを登録しています"));
+  bool ok = false;
+  DbHandle db = DBOpn(settings().RvMdbPath, ok);
+  if (!ok || !db)
+    return jet::Error::make(kErrObjectNotSet,
+                            QStringLiteral("データベースを開けません。(") + settings().RvMdbPath + ")");
+  jet::Error err = RegisterSuitePrograms(*db, appState().InstallDir);
+  if (!err) {
+    showStartupStatus(QStringLiteral("アドインを起動しています"));
+    err = StartMarkedAddins(*db);
+  }
+  db->close();
+  if (!err) showStartupStatus(QStringLiteral("起動処理中です。しばらくお待ちください"));
+  return err;
+}
+
+}  // namespace rv

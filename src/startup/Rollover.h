@@ -1,0 +1,35 @@
+// The weekly rollover after the switch has been detected: compaction of the
+// current week's VOZA file, the offer of a generation backup, and the
+// one-step ".bak" copies made at every start.
+//
+// Each operation reports whether the start-up goes on; an error it does not
+// handle itself is handed back for the start-up to log under "Main".
+#pragma once
+
+#include "jet/JetError.h"
+
+#include <QString>
+
+namespace rv {
+
+// Compacts `VozaThisPath`. False when the compaction failed; the user has
+// then been told that the program ends and the failure is logged.
+bool CompactVozaThisAfterSwitch();
+
+// The question shown before the generation backup, around the report of
+// the drive that holds the past data.
+QString GenerationBackupQuestion(const QString& driveReport);
+
+// Asks whether to back up, and on Yes adds a new generation of the analysis
+// database, the account book's database and the two VOZA data files (in
+// that order). An error building the drive report is handed back.
+jet::Error OfferGenerationBackup();
+
+// Replaces `VozaThisPath`.bak and `AnalyzeMdbPath`.bak by fresh copies.
+// A file that cannot be copied is handed back as an error.
+jet::Error MakeBakCopies();
+
+// Replaces `path`.bak by a fresh copy of `path`; error text on failure.
+jet::Error RefreshBakCopy(const QString& path);
+
+}  // namespace rv

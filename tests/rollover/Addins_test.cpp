@@ -1,0 +1,180 @@
+// Start-up step 22: the suite's own rows in the shared add-in table and the
+// launch of the add-ins marked for start-up.
+#include "startup/StartupSteps.h"
+
+#include "jet/Database.h"
+#include "settings/AppSettings.h"
+#include "startup/AppState.h"
+
+#include "LogReader.h"
+#include "ScriptedPrompter.h"
+#include "TestEnvironment.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+
+#include <csignal>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct AddinRow {
+  QString id, name, path, mark;
+};
+
+class AddinsStep : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    install = testenv::freshDir(QStringLiteral("install"));
+    const QString voza = testenv::freshDir(QStringLiteral("voza"));
+    rv::appState() = rv::AppState{};
+    rv::appState().InstallDir = install + QLatin1Char('/');
+    rv::settings() = rv::AppSettings{};
+    rv::settings().VozaThisPath = voza + QStringLiteral("/voza_this.mdb");
+    rv::settings().RvMdbPath = install + QStringLiteral("/RV.mdb");
+    testenv::clearLog();
+
+    jet::Error err;
+    auto vozaDb = jet::Database::create(rv::settings().VozaThisPath, err);
+    ASSERT_FALSE(err) << err.text.toStdString();
+    ASSERT_FALSE(vozaDb->execute(QStringLiteral(
+        "CREATE TABLE Sアドイン管理 (ソフトID TEXT(20), 名称 TEXT(50), パス TEXT(255), "
+        "買い目出力 TEXT(1), 起動オプション TEXT(255), CONSTRAINT PrimaryKey PRIMARY KEY (ソフトID))")));
+    vozaDb->close();
+    auto rvDb = jet::Database::create(rv::settings().RvMdbPath, err);
+    ASSERT_FALSE(err) << err.text.toStdString();
+    ASSERT_FALSE(rvDb->createLink(QStringLiteral("Sアドイン管理"), rv::settings().VozaThisPath,
+                                  QStringLiteral("Sアドイン管理")));
+    rvDb->close();
+  }
+
+  void TearDown() override {
+    for (const QString& program : startedPrograms) {
+      for (qint64 pid : startsOf(program)) ::kill(static_cast<pid_t>(pid), SIGKILL);
+    }
+    rv::appState() = rv::AppState{};
+    rv::settings() = rv::AppSettings{};
+  }
+
+  void addRow(const AddinRow& r) {
+    jet::Error err;
+    auto db = jet::Database::open(rv::settings().VozaThisPath, err);
+    ASSERT_FALSE(err);
+    ASSERT_FALSE(db->execute(
+        QStringLiteral("INSERT INTO Sアドイン管理 (ソフトID, 名称, パス, 買い目出力) VALUES (%1, %2, %3, %4)")
+            .arg(jet::sqlQuote(r.id), jet::sqlQuote(r.name), jet::sqlQuote(r.path), jet::sqlQuote(r.mark))));
+    db->close();
+  }
+
+  // An add-in program made from the helper, recording its starts.
+  QString makeProgram(const QString& fileName) {
+    const QString path = install + QLatin1Char('/') + fileName;
+    EXPECT_TRUE(QFile::copy(testenv::helperProgram(QStringLiteral("rollover_addin")), path));
+    QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    startedPrograms << path;
+    return path;
+  }
+
+  static QList<qint64> startsOf(const QString& program) {
+    QList<qint64> pids;
+    QFile marker(program + QStringLiteral(".started"));
+    if (!marker.open(QIODevice::ReadOnly)) return pids;
+    for (const QByteArray& line : marker.readAll().split('\n'))
+      if (!line.trimmed().isEmpty()) pids << line.trimmed().toLongLong();
+    return pids;
+  }
+
+  static bool waitForStarts(const QString& program, int count) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 5000) {
+      if (startsOf(program).size() >= count) return true;
+      QThread::msleep(20);
+    }
+    return false;
+  }
+
+  QList<AddinRow> rows() {
+    QList<AddinRow> out;
+    jet::Error err;
+    auto db = jet::Database::open(rv::settings().VozaThisPath, err);
+    auto rs = db->openRecordset(QStringLiteral("SELECT * FROM Sアドイン管理 ORDER BY ソフトID"),
+                                jet::RecordsetType::Snapshot, err);
+    EXPECT_FALSE(err) << err.text.toStdString();
+    while (rs && !rs->eof()) {
+      out << AddinRow{rs->value(QStringLiteral("ソフトID"), err).toString(),
+                      rs->value(QStringLiteral("名称"), err).toString(),
+                      rs->value(QStringLiteral("パス"), err).toString(),
+                      rs->value(QStringLiteral("買い目出力"), err).toString()};
+      rs->moveNext();
+    }
+    return out;
+  }
+
+  QString install;
+  QStringList startedPrograms;
+  testenv::ScriptedPrompter prompter;
+  testenv::ScopedPrompter scoped{prompter};
+};
+
+TEST_F(AddinsStep, RegistersTheSuiteProgramsAndLeavesOtherRows) {
+  addRow({"RVView", "古い名前", "/old/place/RVView.exe", "0"});
+  addRow({"RVHensa", "偏差値", "/old/place/RVHensa.exe", "0"});
+  addRow({"Tool'X", "他のソフト", "/opt/tool'x/ToolX.exe", "0"});
+
+  const rv::StepResult r = rv::AddinsStep();
+  EXPECT_EQ(r.next, rv::StepResult::Next::Continue);
+  EXPECT_FALSE(r.error) << r.error.text.toStdString();
+
+  const QList<AddinRow> after = rows();
+  ASSERT_EQ(after.size(), 3);
+  const QString dir = rv::appState().InstallDir;
+  EXPECT_EQ(after[0].id, QStringLiteral("RODidod"));
+  EXPECT_EQ(after[0].name, QStringLiteral("馬券家計簿"));
+  EXPECT_EQ(after[0].path, dir + QStringLiteral("RODidod.exe"));
+  EXPECT_EQ(after[0].mark, QStringLiteral("0"));
+  EXPECT_EQ(after[1].id, QStringLiteral("RVView"));
+  EXPECT_EQ(after[1].name, QStringLiteral("RVデータビューワ"));
+  EXPECT_EQ(after[1].path, dir + QStringLiteral("RVView.exe"));
+  EXPECT_EQ(after[2].id, QStringLiteral("Tool'X"));
+  EXPECT_EQ(after[2].path, QStringLiteral("/opt/tool'x/ToolX.exe"));
+
+  EXPECT_EQ(prompter.statuses(),
+            (QStringList{QStringLiteral("アドイン関連のデータを登録しています"),
+                         QStringLiteral("アドインを起動しています"),
+                         QStringLiteral("起動処理中です。しばらくお待ちください")}));
+}
+
+TEST_F(AddinsStep, StartsMarkedAddinsOnceAndSkipsAMissingProgram) {
+  const QString running = makeProgram(QStringLiteral("BetRunning.exe"));
+  const QString idle = makeProgram(QStringLiteral("BetIdle.exe"));
+  const QString unmarked = makeProgram(QStringLiteral("NoBets.exe"));
+  addRow({"AMissing", "無いソフト", install + QStringLiteral("/Missing.exe"), "1"});
+  addRow({"BetIdle", "買い目A", idle, "1"});
+  addRow({"BetRunning", "買い目B", running, "1"});
+  addRow({"NoBets", "買い目なし", unmarked, "0"});
+
+  // One add-in runs already when the system starts.
+  ASSERT_TRUE(QProcess::startDetached(running, {}));
+  ASSERT_TRUE(waitForStarts(running, 1));
+
+  const rv::StepResult r = rv::AddinsStep();
+  EXPECT_EQ(r.next, rv::StepResult::Next::Continue);
+  EXPECT_FALSE(r.error) << r.error.text.toStdString();
+
+  EXPECT_TRUE(waitForStarts(idle, 1));
+  QThread::msleep(300);  // time for a wrong second start to show up
+  EXPECT_EQ(startsOf(idle).size(), 1);
+  EXPECT_EQ(startsOf(running).size(), 1);
+  EXPECT_TRUE(startsOf(unmarked).isEmpty());
+  EXPECT_TRUE(testenv::logContains(QStringLiteral("Main"), QStringLiteral("Missing.exe")));
+
+  // A second start finds the add-in running and does not start it again.
+  EXPECT_FALSE(rv::AddinsStep().error);
+  QThread::msleep(300);
+  EXPECT_EQ(startsOf(idle).size(), 1);
+}
+
+}  // namespace

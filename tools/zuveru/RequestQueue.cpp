@@ -1,0 +1,51 @@
+#include "RequestQueue.h"
+
+namespace zuveru {
+
+QVector<Request> pendingRequests(jet::Database& db, jet::Error& err) {
+  QVector<Request> out;
+  auto rs = db.openRecordset(
+      QStringLiteral("SELECT ID, MODE, レースキー FROM PAT通信tbl "
+                     "WHERE 処理日時 Is Null AND (MODE = 4 OR MODE = 6 OR MODE = 7) ORDER BY ID"),
+      jet::RecordsetType::Snapshot, err);
+  if (err || !rs) return out;
+  while (!rs->eof()) {
+    Request r;
+    r.id = rs->value(QStringLiteral("ID"), err).toLongLong();
+    if (!err) r.mode = rs->value(QStringLiteral("MODE"), err).toInt();
+    if (!err) r.raceKey = rs->value(QStringLiteral("レースキー"), err).toString();
+    if (err) break;
+    out.push_back(r);
+    if ((err = rs->moveNext())) break;
+  }
+  rs->close();
+  return out;
+}
+
+jet::Error markHandled(jet::Database& db, qint64 id, const QDateTime& when) {
+  jet::Error err;
+  auto rs = db.openRecordset(QStringLiteral("PAT通信tbl"), jet::RecordsetType::Dynaset, err);
+  if (err || !rs) return err ? err : jet::Error::make(jet::kGeneral, QStringLiteral("PAT通信tbl"));
+  jet::Error result = jet::Error::make(3021, QStringLiteral("request row %1 not found").arg(id));
+  while (!rs->eof()) {
+    const QVariant rowId = rs->value(QStringLiteral("ID"), err);
+    if (err) {
+      result = err;
+      break;
+    }
+    if (rowId.toLongLong() == id) {
+      result = rs->edit();
+      if (!result) result = rs->setValue(QStringLiteral("処理日時"), when);
+      if (!result) result = rs->update();
+      break;
+    }
+    if ((err = rs->moveNext())) {
+      result = err;
+      break;
+    }
+  }
+  rs->close();
+  return result;
+}
+
+}  // namespace zuveru
