@@ -7,7 +7,7 @@
 #include "platform/Process.h"
 #include "settings/AppSettings.h"
 #include "startup/AppState.h"
-#include "startup/RolloverStatus.h"
+#include "startup/Main.h"
 #include "startup/StartupSteps.h"
 
 #include <QFileInfo>

@@ -8,7 +8,7 @@
 #include "platform/Prompter.h"
 #include "settings/AppSettings.h"
 #include "startup/AppState.h"
-#include "startup/RolloverStatus.h"
+#include "startup/Main.h"
 
 #include <QFile>
 #include <QStringList>
@@ -27,7 +27,7 @@ const QString kBusyStatus = QStringLiteral("起動処理中です。しばらく
 bool CompactVozaThisAfterSwitch() {
   const QString path = settings().VozaThisPath;
   showStartupStatus(QStringLiteral("データベースの最適化中です（") + path + QStringLiteral("）。"));
-  logStartup(QStringLiteral("データベースの最適化します（") + path + QStringLiteral("）。"));
+  logProgress(QStringLiteral("Main"), QStringLiteral("データベースの最適化します（") + path + QStringLiteral("）。"));
   prompter().processEvents();
 
   if (DBComp(path)) return true;

@@ -4,7 +4,7 @@
 
 #include "db/DbAccess.h"
 #include "platform/Log.h"
-#include "startup/RolloverStatus.h"
+#include "startup/Main.h"
 
 #include <QDir>
 #include <QFile>
