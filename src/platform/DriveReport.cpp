@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QTextStream>
 
 #include <sys/statvfs.h>
 
@@ -96,9 +95,10 @@ bool driveInfoFor(const QString& path, DriveInfo& info, QString& error) {
   // Fields: id parent major:minor root mountpoint options [optional...] - fstype source superopts
   QString bestMount;
   QString bestSource;
-  QTextStream in(&mountinfo);
-  while (!in.atEnd()) {
-    const QStringList f = in.readLine().split(QLatin1Char(' '));
+  // /proc files report a size of 0, so read until the end rather than by size.
+  const QStringList lines = QString::fromUtf8(mountinfo.readAll()).split(QLatin1Char('\n'));
+  for (const QString& line : lines) {
+    const QStringList f = line.split(QLatin1Char(' '));
     if (f.size() < 5) continue;
     const QString mountPoint = unescapeOctal(f[4]);
     const int dash = f.indexOf(QStringLiteral("-"), 6);

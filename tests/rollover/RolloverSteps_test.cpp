@@ -112,7 +112,9 @@ TEST_F(RolloverSteps, BackupQuestionIsAskedOnlyWhenSwitchedAndWanted) {
 
   rv::settings().DataBackup = QStringLiteral("1");
   prompter.queue(MsgAnswer::No);
-  EXPECT_EQ(rv::GenerationBackupStep(rv::RolloverState{true}).next, Next::Continue);
+  const rv::StepResult r = rv::GenerationBackupStep(rv::RolloverState{true});
+  EXPECT_EQ(r.next, Next::Continue);
+  EXPECT_FALSE(r.error) << r.error.text.toStdString();
   ASSERT_EQ(prompter.boxes().size(), 1);
   const rv::MessageBox box = prompter.lastBox();
   EXPECT_EQ(box.buttons, rv::MsgButtons::YesNo);
@@ -140,11 +142,11 @@ TEST_F(RolloverSteps, YesWritesANewGenerationOfEachFile) {
   EXPECT_EQ(rv::GenerationBackupStep(rv::RolloverState{true}).next, Next::Continue);
 
   for (const QString& p : files()) {
-    EXPECT_EQ(contents(p + QStringLiteral(".001")), contents(p)) << p.toStdString();
+    EXPECT_TRUE(contents(p + QStringLiteral(".001")) == contents(p)) << p.toStdString();
     EXPECT_TRUE(prompter.containsStatus(QStringLiteral("データバックアップ中です\n") + p));
   }
-  EXPECT_EQ(contents(rv::settings().VozaDataPath + QStringLiteral(".002")),
-            contents(rv::settings().KakeiMdbPath));
+  EXPECT_TRUE(contents(rv::settings().VozaDataPath + QStringLiteral(".002")) ==
+              contents(rv::settings().KakeiMdbPath));
   EXPECT_EQ(prompter.statuses().last(), QStringLiteral("起動処理中です。しばらくお待ちください"));
 }
 
@@ -163,8 +165,8 @@ TEST_F(RolloverSteps, BakCopiesAreRefreshedOutsideDebugModeOnly) {
   const rv::StepResult r = rv::BakCopiesStep();
   EXPECT_EQ(r.next, Next::Continue);
   EXPECT_FALSE(r.error) << r.error.text.toStdString();
-  EXPECT_EQ(contents(s.VozaThisPath + QStringLiteral(".bak")), contents(s.VozaThisPath));
-  EXPECT_EQ(contents(s.AnalyzeMdbPath + QStringLiteral(".bak")), contents(s.AnalyzeMdbPath));
+  EXPECT_TRUE(contents(s.VozaThisPath + QStringLiteral(".bak")) == contents(s.VozaThisPath));
+  EXPECT_TRUE(contents(s.AnalyzeMdbPath + QStringLiteral(".bak")) == contents(s.AnalyzeMdbPath));
   EXPECT_FALSE(QFile::exists(s.KakeiMdbPath + QStringLiteral(".bak")));
 }
 
