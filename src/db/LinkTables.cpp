@@ -1,0 +1,131 @@
+// Re-creation of the linked tables of RV.mdb, one open of RV.mdb per link.
+#include "db/LinkTables.h"
+
+#include "db/DbAccess.h"
+#include "db/StartupStatus.h"
+#include "platform/FieldRecord.h"
+#include "platform/Log.h"
+#include "settings/AppSettings.h"
+
+#include <QFileInfo>
+
+#include <utility>
+
+namespace rv {
+namespace {
+
+QVector<LinkedTable> buildFixedLinks() {
+  // Source file   tables, in link order
+  const QVector<std::pair<LinkSource, QStringList>> groups = {
+      {LinkSource::VozaCode,
+       {"CJRAコード変換", "Cクラス", "Cグレード", "Cコース取り", "C異常区分", "C印", "C気配", "C脚元",
+        "C脚質", "C距離適性", "C競走記号Ａ", "C競走記号Ｂ", "C競走記号Ｃ", "C競走種別", "C競走条件",
+        "C系統", "C重適性", "C重量", "C上昇度", "C場", "C調教タイプ", "C調教矢印", "C蹄", "C天候",
+        "C特記", "C馬記号", "C馬具", "C馬場状態", "C馬体", "C毛色"}},
+      {LinkSource::VozaData,
+       {"D競走馬データ", "D成績データ", "D成績レースデータ", "D成績拡張データ", "D調教分析データ",
+        "D直前情報データ", "D番組データ", "D払戻情報データ"}},
+      {LinkSource::VozaThis,
+       {"Sアドイン管理", "Sアドイン項目管理", "T騎手マスタ", "T競走馬データ", "T競走馬拡張データ",
+        "T成績データ", "T成績レースデータ", "T成績拡張データ", "T前走データ", "T前走拡張データ",
+        "T調教師マスタ", "T調教分析データ", "T直前情報データ", "T馬基本データ", "T番組データ",
+        "T払戻情報データ", "T分析結果テーブル", "Tオッズ３連複", "Tオッズワイド", "Tオッズ単複",
+        "Tオッズ馬単", "Tオッズ馬連", "Tオッズ枠連", "T基準オッズ３連複", "T基準オッズワイド",
+        "T基準オッズ単複", "T基準オッズ馬単", "T基準オッズ馬連", "T基準オッズ枠連"}},
+      {LinkSource::Hensa,
+       {"レース単位情報（ＩＤＭ）", "レース単位情報（激走指数）", "レース単位情報（前日情報）",
+        "レース単位情報（直前情報）", "偏差値（ＩＤＭ・過去分）", "偏差値（激走指数・過去分）",
+        "偏差値（前日情報・過去分）", "偏差値（直前情報・過去分）"}},
+      {LinkSource::View, {"表示項目設定"}},
+      {LinkSource::Analyze, {"T本日のお気に入り"}},
+  };
+  QVector<LinkedTable> links;
+  for (const auto& [source, names] : groups) {
+    for (const QString& name : names) links.append({name, source});
+  }
+  return links;
+}
+
+const QString kAddinItemPairsSql = QStringLiteral(
+    "SELECT MDB名 , テーブル名 FROM Sアドイン項目管理 GROUP BY MDB名 , テーブル名 ORDER BY MDB名 , テーブル名;");
+
+}  // namespace
+
+const QVector<LinkedTable>& fixedLinkedTables() {
+  static const QVector<LinkedTable> links = buildFixedLinks();
+  return links;
+}
+
+QString linkSourcePath(LinkSource source) {
+  const AppSettings& s = settings();
+  switch (source) {
+    case LinkSource::VozaCode: return s.VozaCodePath;
+    case LinkSource::VozaData: return s.VozaDataPath;
+    case LinkSource::VozaThis: return s.VozaThisPath;
+    case LinkSource::Hensa: return s.HensaMdbPath;
+    case LinkSource::View: return s.ViewMdbPath;
+    case LinkSource::Analyze: return s.AnalyzeMdbPath;
+  }
+  return {};
+}
+
+void RemakeLinkTables() {
+  for (const LinkedTable& link : fixedLinkedTables()) {
+    RemakeLinkTableRVEx(linkSourcePath(link.source), link.name);
+  }
+}
+
+void RemakeLinkTableRVEx(const QString& sourcePath, const QString& tableName) {
+  showStartupStatus("リンク再作成中です\n" + tableName);
+
+  auto fail = [&](const jet::Error& err) {
+    logError(QStringLiteral("RemakeLinkTableRVEx"), err.number, err.text);
+    logError(QString(), err.number, "リンク失敗[" + tableName + "][" + sourcePath + "]");
+  };
+
+  bool ok = false;
+  DbHandle db = DBOpn(settings().RvMdbPath, ok);
+  if (!ok || !db) {
+    fail(jet::Error::make(jet::kObjectNotSet,
+                          QStringLiteral("データベースを開けません (%1)").arg(settings().RvMdbPath)));
+    return;
+  }
+  // "Item not found" is no failure at either step: there may be no old link.
+  auto failed = [](const jet::Error& err) { return err && err.number != jet::kItemNotFound; };
+  jet::Error err = db->deleteObject(tableName);
+  if (!failed(err)) err = db->createLink(tableName, sourcePath, tableName);
+  db->close();
+  if (failed(err)) fail(err);
+}
+
+jet::Error LinkAddinItemTables() {
+  bool ok = false;
+  DbHandle db = DBOpn(settings().RvMdbPath, ok);
+  if (!ok || !db) {
+    return jet::Error::make(jet::kObjectNotSet,
+                            QStringLiteral("データベースを開けません (%1)").arg(settings().RvMdbPath));
+  }
+  RsHandle rs = TBOpn(*db, kAddinItemPairsSql, ok);
+  if (!ok || !rs) {
+    db->close();
+    return jet::Error::make(jet::kObjectNotSet, kAddinItemPairsSql);
+  }
+
+  // The pairs are read in full before any link is made, so that no reader
+  // of RV.mdb is open while the links are written.
+  QVector<std::pair<QString, QString>> pairs;
+  FieldRecord record;
+  for (; !rs->eof(); rs->moveNext()) {
+    TBTak(record, *rs);
+    pairs.append({record.Value(QStringLiteral("MDB名")), record.Value(QStringLiteral("テーブル名"))});
+  }
+  rs->close();
+  db->close();
+
+  for (const auto& [mdb, table] : pairs) {
+    if (!mdb.isEmpty() && !table.isEmpty() && QFileInfo::exists(mdb)) RemakeLinkTableRVEx(mdb, table);
+  }
+  return jet::Error::none();
+}
+
+}  // namespace rv
