@@ -153,9 +153,9 @@ QString previousRaceSql() {
                      QString::number(n) + ")";
   }
   cols << equipment.join(" & ' ' & ") + " AS 馬具";
-  for (const QString& leg : {"総合", "左前", "右前", "左後", "右後"}) {
+  for (const char* leg : {"総合", "左前", "右前", "左後", "右後"}) {
     for (int n = 1; n <= 3; ++n) {
-      const QString c = "脚元" + leg + QString::number(n);
+      const QString c = QStringLiteral("脚元") + QString::fromUtf8(leg) + QString::number(n);
       cols << "(SELECT 脚元短縮 FROM C脚元 WHERE 脚元コード = " + c + ") AS " + c;
     }
   }

@@ -5,6 +5,7 @@
 #include "db/DbAccess.h"
 #include "db/SavedQueries.h"
 #include "jet/Database.h"
+#include "jet/ExclusiveFileLock.h"
 #include "platform/Log.h"
 #include "settings/AppSettings.h"
 
@@ -44,11 +45,31 @@ const QString kRequestColumns = QStringLiteral(
     "金額 INTEGER, "
     "処理日時 DATETIME ); ");
 
-// Removes the old RV.mdb. Fails, leaving the file as it is, when another
-// process holds it open.
+// The error of deleting a file that another program holds open.
+constexpr int kPermissionDenied = 70;
+
+// Removes the old RV.mdb with the engine's journal files beside it (a
+// journal left behind would be applied to the new file). Fails, leaving
+// everything as it is, while any program has the file open through the
+// engine layer; the exclusive lock keeps others out until it is gone.
 jet::Error deleteOldFile(const QString& path) {
   if (!QFileInfo::exists(path)) return jet::Error::none();
-  return jet::deleteDatabaseFile(path);
+  jet::ExclusiveFileLock lock;
+  QString why;
+  switch (lock.tryAcquire(path, &why)) {
+    case jet::ExclusiveFileLock::Outcome::InUse:
+      return jet::Error::make(kPermissionDenied,
+                              QStringLiteral("他のプログラムが使用中のため削除できません (%1)").arg(path));
+    case jet::ExclusiveFileLock::Outcome::Failed:
+      return jet::Error::make(kPermissionDenied, why + " (" + path + ")");
+    case jet::ExclusiveFileLock::Outcome::Locked:
+      break;
+  }
+  if (!QFile::remove(path)) {
+    return jet::Error::make(kPermissionDenied, QStringLiteral("削除できません (%1)").arg(path));
+  }
+  for (const char* suffix : {"-journal", "-wal", "-shm"}) QFile::remove(path + suffix);
+  return jet::Error::none();
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "db/LinkTables.h"
 #include "db/StartupStatus.h"
 #include "db/WorkingSchema.h"
+#include "deviation/HensaTables.h"
 #include "platform/Log.h"
 #include "settings/AppSettings.h"
 
@@ -46,8 +47,7 @@ StepResult CheckVersionsStep() {
 
 StepResult OwnDatabasesStep() {
   if (auto end = unlessIgnorable(CheckDisplayItemTable())) return *end;
-  // CreateHensaTables (deviation tables) runs here, between the display-item
-  // table and RV.mdb, once the deviation area provides it.
+  if (auto end = unlessIgnorable(CreateHensaTables().error)) return *end;
   CheckDatabaseRV();
   if (!CheckDatabaseRVA()) return StepResult::endProgram();
   return StepResult::proceed();
