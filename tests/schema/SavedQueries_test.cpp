@@ -8,6 +8,7 @@
 #include "deviation/HensaTables.h"
 #include "settings/AppSettings.h"
 
+#include <QDate>
 #include <QMap>
 
 #include <cmath>
