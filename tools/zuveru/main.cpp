@@ -41,6 +41,12 @@ const char kHelp[] =
 
 const QString kLogSource = QStringLiteral("ZUVeru");
 
+bool isTransient(const jet::Error& e) {
+  return e.number == jet::kFileLocked || e.number == jet::kFileInUse ||
+         e.number == jet::kLockViolation || e.number == jet::kBusy ||
+         e.number == jet::kExclusiveInUse;
+}
+
 // One pass over the pending requests. Each row is worked off and then
 // stamped; the work replaces the race's data, so a row whose stamp was
 // lost (crash between the two) is repeated without doubling anything.
@@ -53,7 +59,8 @@ void workOffPending(const QString& dbPath, QSet<qint64>& reportedFailures) {
     jet::Error workErr = zuveru::workOff(*db, r);
     if (!workErr) workErr = zuveru::markHandled(*db, r.id, QDateTime::currentDateTime());
     if (workErr) {
-      if (!reportedFailures.contains(r.id)) {
+      // A lock held by another program passes; the next poll tries again.
+      if (!isTransient(workErr) && !reportedFailures.contains(r.id)) {
         reportedFailures.insert(r.id);
         rv::logError(kLogSource, workErr.number,
                      QStringLiteral("request %1 (MODE %2, %3): %4")
