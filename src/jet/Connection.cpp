@@ -57,9 +57,6 @@ std::shared_ptr<Connection> Connection::open(const QString& path, Mode mode, Err
       err = Error::make(kDatabaseExists, QStringLiteral("Database '%1' already exists").arg(path));
       return nullptr;
     }
-  } else if (info.exists() && isAccessFormatFile(absolute)) {
-    err = accessFormatError(path);
-    return nullptr;
   }
 
   std::shared_ptr<Connection> c(new Connection());
@@ -68,6 +65,10 @@ std::shared_ptr<Connection> Connection::open(const QString& path, Mode mode, Err
   if (mode == Mode::OpenExisting) {
     c->m_lock = SharedFileLock::acquire(absolute, kLockWaitMs, err);
     if (err) return nullptr;
+    if (c->m_lock->accessFormat()) {  // never handed to SQLite, never written
+      err = accessFormatError(path);
+      return nullptr;
+    }
   }
   const int flags = SQLITE_OPEN_READWRITE | (mode == Mode::CreateNew ? SQLITE_OPEN_CREATE : 0);
   int rc = sqlite3_open_v2(native.constData(), &c->m_db, flags, nullptr);
@@ -252,12 +253,12 @@ Error Connection::attach(const QString& sourcePath, int& index) {
       m_attachments[i].lastUse = m_statementMark;
       return {};
     }
-  if (QFileInfo::exists(absolute) && isAccessFormatFile(absolute)) return accessFormatError(sourcePath);
   Error err;
   Attachment a;
   a.path = absolute;
   a.lock = SharedFileLock::acquire(absolute, kLockWaitMs, err);
   if (err) return err;
+  if (a.lock->accessFormat()) return accessFormatError(sourcePath);
   // A free alias, or the least recently used attachment not needed by the
   // statement being prepared.
   QString alias;

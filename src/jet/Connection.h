@@ -39,6 +39,10 @@ class Connection : public NameResolver {
   SchemaObject resolve(const QString& name, Error& err) override;
   QStringList tableColumns(const SchemaObject& object, Error& err) override;
 
+  // Starts a new statement: attachments used before may now be detached to
+  // make room (those used since are kept until the next mark).
+  void markStatement() { ++m_statementMark; }
+
   // Translates under a fresh statement mark (attachments made for this
   // statement are not detached while it is being prepared).
   Translation translateStatement(const QString& jetSql, Error& err, const TranslateOptions& options = {});

@@ -33,7 +33,6 @@ Error compactDatabase(const QString& sourcePath, const QString& targetPath, Sour
     if (!source.absoluteDir().exists()) return Error::make(kBadPath, QStringLiteral("'%1' is not a valid path").arg(sourcePath));
     return Error::make(kFileNotFound, QStringLiteral("Could not find file '%1'").arg(sourcePath));
   }
-  if (isAccessFormatFile(sourcePath)) return accessFormatError(sourcePath);
   const QFileInfo target(targetPath);
   if (target.exists()) return Error::make(kDatabaseExists, QStringLiteral("Database '%1' already exists").arg(targetPath));
   if (!target.absoluteDir().exists()) return Error::make(kBadPath, QStringLiteral("'%1' is not a valid path").arg(targetPath));
@@ -50,6 +49,9 @@ Error compactDatabase(const QString& sourcePath, const QString& targetPath, Sour
         return Error::make(kCannotOpen, QStringLiteral("Cannot open '%1': %2").arg(sourcePath, why));
     }
   }
+  // Read only now: while the source is locked, no connection of this process
+  // has it open, so the descriptor used for reading drops no record locks.
+  if (isAccessFormatFile(sourcePath)) return accessFormatError(sourcePath);
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(source.absoluteFilePath().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
   Error err;

@@ -1,6 +1,8 @@
 // Exclusive flock() on a database file (see ExclusiveFileLock.h).
 #include "jet/ExclusiveFileLock.h"
 
+#include "jet/SharedFileLock.h"
+
 #include <cerrno>
 #include <cstring>
 
@@ -23,6 +25,9 @@ void ExclusiveFileLock::release() {
 
 ExclusiveFileLock::Outcome ExclusiveFileLock::tryAcquire(const QString& path, QString* errorText) {
   release();
+  // Held by this process: opening and closing another descriptor of the
+  // file would drop SQLite's record locks on it, so answer without one.
+  if (SharedFileLock::heldInProcess(path)) return Outcome::InUse;
   const QByteArray native = path.toLocal8Bit();
   for (int round = 0; round < 5; ++round) {
     const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);

@@ -27,6 +27,7 @@ struct SharedFileLock::Entry {
   int fd = -1;
   std::vector<int> spareFds;  // descriptors that must stay open (see header)
   int users = 0;
+  bool accessFormat = false;
 };
 
 namespace {
@@ -56,6 +57,15 @@ SharedFileLock::~SharedFileLock() {
   ::flock(m_entry->fd, LOCK_UN);
   ::close(m_entry->fd);
   for (int fd : m_entry->spareFds) ::close(fd);
+}
+
+bool SharedFileLock::accessFormat() const { return m_entry->accessFormat; }
+
+bool SharedFileLock::heldInProcess(const QString& path) {
+  struct stat named {};
+  if (::stat(path.toLocal8Bit().constData(), &named) != 0) return false;
+  std::lock_guard<std::mutex> guard(registryMutex());
+  return registry().count(FileKey{named.st_dev, named.st_ino}) > 0;
 }
 
 std::shared_ptr<SharedFileLock> SharedFileLock::acquire(const QString& path, int waitMs, Error& err) {
@@ -98,6 +108,11 @@ std::shared_ptr<SharedFileLock> SharedFileLock::acquire(const QString& path, int
         entry->key = openedKey;
         entry->fd = fd;
         entry->users = 1;
+        char head[19] = {};
+        if (::pread(fd, head, sizeof head, 0) == static_cast<ssize_t>(sizeof head)) {
+          const QByteArray signature(head + 4, 15);
+          entry->accessFormat = signature == "Standard Jet DB" || signature == "Standard ACE DB";
+        }
         registry()[openedKey] = entry;
         return std::shared_ptr<SharedFileLock>(new SharedFileLock(entry));
       }

@@ -26,6 +26,15 @@ class SharedFileLock {
   // Other failures: 3024 missing file, 3044 missing folder, 3051 no access.
   static std::shared_ptr<SharedFileLock> acquire(const QString& path, int waitMs, Error& err);
 
+  // True when the file carried the Access/Jet signature ("Standard Jet DB"
+  // or "Standard ACE DB" at byte 4) when this process first locked it; read
+  // through the locked descriptor, so no other descriptor is opened.
+  bool accessFormat() const;
+
+  // True when this process holds the file that `path` names through the
+  // registry (a database or link source open in this process).
+  static bool heldInProcess(const QString& path);
+
   struct Entry;  // one registered descriptor (defined in the .cpp)
 
  private:

@@ -102,6 +102,7 @@ Error SqliteDatabase::createLink(const QString& name, const QString& sourcePath,
   if (Error err = m_connection->addCatalogEntry(entry)) return err;
   // The source must be reachable and hold the table, as when a link is appended.
   Error err;
+  m_connection->markStatement();
   m_connection->resolve(name, err);
   if (err) {
     m_connection->removeCatalogEntry(name);

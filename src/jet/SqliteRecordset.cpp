@@ -193,6 +193,7 @@ Error SqliteRecordset::update() {
     return Error::make(kUpdateWithoutAddNew, QStringLiteral("Update or CancelUpdate without AddNew or Edit"));
   if (!m_connection->isOpen()) return Error::make(kObjectInvalid, QStringLiteral("The database is closed"));
   Error err;
+  m_connection->markStatement();
   const SchemaObject target = m_connection->resolve(m_targetName, err);
   if (err) return err;
   if (target.kind == SchemaObject::Kind::Missing)

@@ -276,3 +276,34 @@ TEST(BadInput, QuotesAndBrokenStatementsLeaveTheFileIntact) {
   EXPECT_EQ(rs->value(0, err).toString(), QString("0012"));
   EXPECT_EQ(rs->fieldType(0), FieldType::Memo);
 }
+
+TEST(Links, SourcesAreAttachedOnDemandTenAtATime) {
+  const QString dir = testenv::freshDir(QStringLiteral("links"));
+  auto db = createDb(dir + "/RV.mdb");
+  for (int i = 0; i < 12; ++i) {
+    auto source = createDb(dir + QStringLiteral("/s%1.mdb").arg(i));
+    exec(*source, QStringLiteral("CREATE TABLE t%1 (名前 TEXT(10))").arg(i));
+    exec(*source, QStringLiteral("INSERT INTO t%1 VALUES ('Row%1')").arg(i));
+    source->close();
+    ASSERT_TRUE(db->createLink(QStringLiteral("L%1").arg(i), dir + QStringLiteral("/s%1.mdb").arg(i),
+                               QStringLiteral("t%1").arg(i)).ok());
+  }
+  Error err;
+  // Twelve sources one after the other: older attachments make room.
+  for (int round = 0; round < 2; ++round)
+    for (int i = 0; i < 12; ++i) {
+      auto rs = db->openRecordset(QStringLiteral("SELECT 名前 FROM L%1 WHERE 名前 = 'row%1'").arg(i),
+                                  RecordsetType::Snapshot, err);
+      ASSERT_TRUE(rs) << err.text.toStdString();
+      EXPECT_EQ(rs->recordCount(), 1) << i;  // text compares ignore letter case
+    }
+  // One statement over eleven files is more than SQLite can attach.
+  QString sql = "SELECT L0.名前 FROM L0";
+  for (int i = 1; i < 11; ++i) sql += QStringLiteral(", L%1").arg(i);
+  EXPECT_FALSE(db->openRecordset(sql, RecordsetType::Snapshot, err));
+  EXPECT_TRUE(err.text.contains("more than 10")) << err.text.toStdString();
+  // A source open through a link counts as open: it cannot be compacted.
+  EXPECT_EQ(compactDatabase(dir + "/s0.mdb", dir + "/s0WK.MDB").number, kExclusiveInUse);
+  db->close();
+  EXPECT_TRUE(compactDatabase(dir + "/s0.mdb", dir + "/s0WK.MDB").ok());
+}
