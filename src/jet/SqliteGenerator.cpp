@@ -10,6 +10,7 @@
 #include "jet/Parser.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <optional>
@@ -493,7 +494,12 @@ class Generator {
       case ExprKind::Number: return e.text;
       case ExprKind::String: return quoteString(e.text);
       case ExprKind::Date: {
-        const auto dt = toDateTime(e.text);
+        // Date literals are month/day/year unless they start with the year.
+        static const QRegularExpression usDate(QStringLiteral("^\\s*(\\d{1,2})/(\\d{1,2})/(\\d{4})(.*)$"));
+        QString literal = e.text;
+        if (const auto m = usDate.match(literal); m.hasMatch())
+          literal = m.captured(3) + u'/' + m.captured(1) + u'/' + m.captured(2) + m.captured(4);
+        const auto dt = toDateTime(literal);
         if (!dt) fail(kSyntaxError, QStringLiteral("Syntax error in date literal #%1#").arg(e.text));
         return quoteString(storageText(*dt));
       }

@@ -91,7 +91,7 @@ class Statements : public ::testing::Test {
 
   void expectRows(const QString& sql, const QStringList& expected) {
     Error err;
-    EXPECT_EQ(rowsOf(*m_db, sql, err), expected) << sql.toStdString();
+    EXPECT_EQ(rowsOf(*m_db, sql, err).join(" / ").toStdString(), expected.join(" / ").toStdString()) << sql.toStdString();
   }
 
   QString m_dir;
@@ -317,4 +317,79 @@ TEST_F(Statements, InsertThatCollidesWritesTheOtherRowsAndCountsThem) {
   EXPECT_EQ(m_db->recordsAffected(), 0);
   exec(*m_db, "UPDATE 印 SET 馬番 = '09' WHERE 馬番 = '03' OR レースキー = '05042811'");
   EXPECT_EQ(m_db->recordsAffected(), 2);
+}
+
+// The remaining statements of the system, each with the rows it returns
+// (SELECT) or the number of records it changes (action), in order.
+TEST_F(Statements, EveryOtherStatementOfTheSystem) {
+  Error err;
+  auto voza = Database::open(m_dir + "/voza_this.mdb", err);
+  ASSERT_TRUE(voza);
+  exec(*voza, "CREATE TABLE Sアドイン管理 (ソフトID TEXT(20), 名称 TEXT(50), パス TEXT(255), 買い目出力 TEXT(1))");
+  exec(*voza, "CREATE TABLE Sアドイン項目管理 (ソフトID TEXT(20), 区分 TEXT(1), MDB名 TEXT(255), テーブル名 TEXT(50), "
+              "項目名 TEXT(50), 説明 TEXT(50))");
+  exec(*voza, "CREATE TABLE T直前情報データ (レースキー TEXT(8), 馬番 TEXT(2), 競走成績キー TEXT(16), 直前総合指数 SINGLE)");
+  exec(*voza, "INSERT INTO T直前情報データ VALUES ('05042801', '01', 'K1', 30)");
+  exec(*voza, "INSERT INTO T直前情報データ VALUES ('05042801', '02', 'K2', NULL)");
+  exec(*voza, "INSERT INTO T直前情報データ VALUES ('05042801', '03', 'K3', 50)");
+  voza->close();
+  for (const char* t : {"Sアドイン管理", "Sアドイン項目管理", "T直前情報データ"})
+    ASSERT_TRUE(m_db->createLink(QString::fromUtf8(t), m_dir + "/voza_this.mdb", QString::fromUtf8(t)).ok());
+
+  struct Step {
+    const char* sql;
+    QStringList rows;   // SELECT: expected rows
+    long long affected; // action: records affected
+  };
+  const QString hensa = "/opt/iron/RVHensaD.mdb";
+  const Step steps[] = {
+      {"DELETE * FROM Sアドイン項目管理 WHERE ソフトID = 'RVMain';", {}, 0},
+      {"INSERT INTO Sアドイン項目管理 (ソフトID , 区分 , MDB名,テーブル名 , 項目名 , 説明) VALUES ('RVMain' , 'B' , "
+       "'/opt/iron/RVHensaD.mdb' , '偏差値（ＩＤＭ）' , 'ＩＤＭ偏差値' , 'IDMの偏差値')", {}, 1},
+      {"INSERT INTO Sアドイン項目管理 (ソフトID , 区分 , MDB名,テーブル名 , 項目名 , 説明) VALUES ('RVMain' , 'B' , "
+       "'/opt/iron/RVHensaD.mdb' , '偏差値（激走指数）' , '激走偏差値' , '激走指数の偏差値')", {}, 1},
+      {"SELECT MDB名 , テーブル名 FROM Sアドイン項目管理 GROUP BY MDB名 , テーブル名 ORDER BY MDB名 , テーブル名;",
+       {"/opt/iron/RVHensaD.mdb|偏差値（激走指数）", "/opt/iron/RVHensaD.mdb|偏差値（ＩＤＭ）"}, 0},
+      {"DELETE * FROM Sアドイン管理 WHERE ソフトID = 'RVView' ; ", {}, 0},
+      {"INSERT INTO Sアドイン管理 ( ソフトID , 名称 , パス , 買い目出力 ) VALUES ( 'RVView' , 'RVデータビューワ' , "
+       "'/opt/iron/RVView.exe' , '0' );", {}, 1},
+      {"INSERT INTO Sアドイン管理 ( ソフトID , 名称 , パス , 買い目出力 ) VALUES ( 'RODidod' , '馬券家計簿' , "
+       "'/opt/iron/RODidod.exe' , '1' );", {}, 1},
+      {"DELETE * FROM Sアドイン管理 WHERE ソフトID = 'RVHensa' ; ", {}, 0},
+      {"SELECT ソフトID FROM Sアドイン管理 WHERE 買い目出力 = '1' ; ", {"RODidod"}, 0},
+      {"SELECT ソフトID, 名称 FROM Sアドイン管理 ORDER BY 名称", {"RVView|RVデータビューワ", "RODidod|馬券家計簿"}, 0},
+      {"SELECT パス FROM Sアドイン管理 WHERE ソフトID = 'rodidod'", {"/opt/iron/RODidod.exe"}, 0},
+      {"SELECT COUNT(レースキー) AS FLG_UMU FROM T番組データ WHERE レースキー = '05042811' ", {"1"}, 0},
+      {"SELECT COUNT(レースキー) AS FLG_UMU FROM T番組データ WHERE レースキー = '99999999' ", {"0"}, 0},
+      {"SELECT レースキー, 年月日 FROM T番組データ WHERE 年月日 = '20040509' ORDER BY レースキー",
+       {"05042801|20040509", "05042811|20040509"}, 0},
+      {"SELECT レースキー, チェック, ユーザ短評, ユーザメモ FROM T番組データ WHERE 年月日 = '20040509' "
+       "ORDER BY 開催区分, レースキー ", {"05042801|NULL|NULL|NULL", "05042811|NULL|NULL|NULL"}, 0},
+      {"CREATE TABLE 表示項目設定 (設定名 TEXT(50), 表示順 INTEGER, テーブル名 TEXT(50), 項目名 TEXT(50), "
+       "CONSTRAINT PrimaryKey PRIMARY KEY (設定名, 表示順));", {}, 0},
+      {"CREATE INDEX テーブル名 ON 表示項目設定 (テーブル名 ASC)", {}, 0},
+      {"CREATE INDEX 項目名 ON 表示項目設定 (項目名 ASC)", {}, 0},
+      {"SELECT T直前情報データ.レースキー, T直前情報データ.馬番, T直前情報データ.競走成績キー, "
+       "(([T直前情報データ]![直前総合指数]-[Q標準偏差（直前情報）]![直前平均])*10/[Q標準偏差（直前情報）]![直前標準偏差])+50 "
+       "AS 直前偏差値 FROM Q標準偏差（直前情報） INNER JOIN T直前情報データ ON Q標準偏差（直前情報）.レースキー = "
+       "T直前情報データ.レースキー WHERE (((T直前情報データ.直前総合指数) Is Not Null))",
+       {"05042801|01|K1|42.9289321881345", "05042801|03|K3|57.0710678118655"}, 0},
+      {"DROP TABLE 表示項目設定", {}, 0},
+  };
+  ASSERT_TRUE(m_db->createQuery("Q標準偏差（直前情報）",
+                                "SELECT T直前情報データ.レースキー, Avg(T直前情報データ.直前総合指数) AS 直前平均, "
+                                "StDev(T直前情報データ.直前総合指数) AS 直前標準偏差, Var(T直前情報データ.直前総合指数) AS 直前分散, "
+                                "Max(T直前情報データ.直前総合指数) AS 直前最大, Min(T直前情報データ.直前総合指数) AS 直前最小 "
+                                "From T直前情報データ GROUP BY T直前情報データ.レースキー")
+                  .ok());
+  for (const Step& step : steps) {
+    const QString sql = QString::fromUtf8(step.sql);
+    if (sql.startsWith("SELECT")) {
+      expectRows(sql, step.rows);
+    } else {
+      exec(*m_db, sql);
+      EXPECT_EQ(m_db->recordsAffected(), step.affected) << step.sql;
+    }
+  }
+  Q_UNUSED(hensa);
 }
