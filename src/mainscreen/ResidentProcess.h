@@ -14,6 +14,14 @@
 
 namespace rv {
 
+// `MODE` of the request rows of `PAT通信tbl` that the resident process
+// works off; each row also carries the race key it is about.
+enum RequestMode : int {
+  kRequestOdds = 4,          // fetch the odds of the race
+  kRequestHorseWeights = 6,  // fetch the horse weights of the race
+  kRequestPayouts = 7,       // fetch the payouts of the race's day
+};
+
 struct ResidentProcessRecord {
   qint64 processId = 0;  // 0 = none started
   int pipeWrite = 0;     // write end of its standard input; 0 = closed

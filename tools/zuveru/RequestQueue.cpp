@@ -6,7 +6,10 @@ QVector<Request> pendingRequests(jet::Database& db, jet::Error& err) {
   QVector<Request> out;
   auto rs = db.openRecordset(
       QStringLiteral("SELECT ID, MODE, レースキー FROM PAT通信tbl "
-                     "WHERE 処理日時 Is Null AND (MODE = 4 OR MODE = 6 OR MODE = 7) ORDER BY ID"),
+                     "WHERE 処理日時 Is Null AND (MODE = %1 OR MODE = %2 OR MODE = %3) ORDER BY ID")
+          .arg(rv::kRequestOdds)
+          .arg(rv::kRequestHorseWeights)
+          .arg(rv::kRequestPayouts),
       jet::RecordsetType::Snapshot, err);
   if (err || !rs) return out;
   while (!rs->eof()) {

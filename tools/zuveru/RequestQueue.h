@@ -3,15 +3,13 @@
 #pragma once
 
 #include "jet/Database.h"
+#include "mainscreen/ResidentProcess.h"
 
 #include <QDateTime>
 #include <QString>
 #include <QVector>
 
 namespace zuveru {
-
-// Request codes the stand-in works off.
-enum RequestMode : int { kModeOdds = 4, kModeWeights = 6, kModePayouts = 7 };
 
 struct Request {
   qint64 id = 0;

@@ -199,9 +199,9 @@ jet::Error writePayoutsOfDay(jet::Database& db, const QString& raceKey) {
 
 jet::Error workOff(jet::Database& db, const Request& request) {
   switch (request.mode) {
-    case kModeOdds: return writeOdds(db, request.raceKey);
-    case kModeWeights: return writeWeights(db, request.raceKey);
-    case kModePayouts: return writePayoutsOfDay(db, request.raceKey);
+    case rv::kRequestOdds: return writeOdds(db, request.raceKey);
+    case rv::kRequestHorseWeights: return writeWeights(db, request.raceKey);
+    case rv::kRequestPayouts: return writePayoutsOfDay(db, request.raceKey);
     default: return jet::Error::none();
   }
 }
