@@ -5,6 +5,7 @@
 // read back through the engine layer, as the system reads them.
 #include "TestEnvironment.h"
 
+#include "db/SavedQueries.h"
 #include "jet/Database.h"
 #include "platform/IniFile.h"
 #include "settings/AppSettings.h"
@@ -260,8 +261,51 @@ TEST(DeRuzInit, ContentLooksLikeARealRacingDatabase) {
                           "ON T競走馬データ.血統登録番号 = T馬基本データ.血統登録番号 WHERE T馬基本データ.チェック <> ''")
                 .toInt(),
             0);
+  // A horse runs at most once a day, so the result key is unique.
+  EXPECT_EQ(single(*data, "SELECT Count(*) FROM (SELECT 競走成績キー FROM D競走馬データ GROUP BY 競走成績キー "
+                          "HAVING Count(*) > 1)"),
+            "0");
   // Previous runs of this week's runners come from the stored races.
   EXPECT_GT(single(*week, "SELECT Count(*) FROM T前走データ").toInt(), 500);
+}
+
+// The system's own statements on the demo files: a working database with
+// links to every VOZA table, the saved queries and the race card queries.
+TEST(DeRuzInit, TheSystemsQueriesRunOnTheDemoData) {
+  const QString dir = initDemo("queries");
+  jet::Error err;
+  auto rv = Database::create(dir + "/RV.mdb", err);
+  ASSERT_TRUE(rv) << err.text.toStdString();
+  for (const ExpectedTable& t : expectedTables())
+    ASSERT_FALSE(rv->createLink(t.table, filePath(dir, t.file), t.table)) << t.table;
+  ASSERT_FALSE(rv->execute("CREATE TABLE C芝ダ障害 (芝ダ障害コード TEXT(1), 芝ダート TEXT(4))"));
+  for (const char* row : {"('1', '芝')", "('2', 'ダ')", "('3', '障害')"})
+    ASSERT_FALSE(rv->execute(QString("INSERT INTO C芝ダ障害 (芝ダ障害コード, 芝ダート) VALUES ") + row));
+  for (const rv::SavedQuery& q : rv::workingDatabaseQueries())
+    ASSERT_FALSE(rv->createQuery(q.name, q.sql)) << q.name.toStdString();
+
+  const QString runners = single(*rv, "SELECT Count(*) FROM T競走馬データ");
+  EXPECT_EQ(single(*rv, "SELECT Count(*) FROM Q偏差値（ＩＤＭ）"), runners);
+  EXPECT_EQ(single(*rv, "SELECT Count(*) FROM Q偏差値（前日情報）"), runners);
+  EXPECT_EQ(single(*rv, "SELECT Count(*) FROM Q標準偏差（ＩＤＭ・過去分） WHERE ＩＤＭ標準偏差 Is Null"), "0");
+  // Previous runs: every row names its venue and a race text.
+  EXPECT_EQ(single(*rv, "SELECT Count(*) FROM 前走データ"), single(*rv, "SELECT Count(*) FROM T前走データ"));
+  EXPECT_EQ(single(*rv, "SELECT Count(*) FROM 前走データ WHERE 場 Is Null Or 場 = '' Or レース名 Is Null Or レース名 = ''"), "0");
+  // Race card: the inner joins with the code tables keep every race of the day.
+  const QString card =
+      "SELECT T番組データ.レースキー, T番組データ.開催区分, C競走種別.競走種別, C競走条件.競走条件短縮, "
+      "C芝ダ障害.芝ダート, T番組データ.距離 "
+      "FROM (((T番組データ INNER JOIN C芝ダ障害 ON T番組データ.芝ダ障害コード = C芝ダ障害.芝ダ障害コード) "
+      "INNER JOIN C競走種別 ON T番組データ.種別 = C競走種別.競走種別コード) "
+      "INNER JOIN C競走条件 ON T番組データ.条件 = C競走条件.競走条件コード) "
+      "INNER JOIN C重量 ON T番組データ.重量 = C重量.重量コード "
+      "WHERE T番組データ.年月日 = '%1' ORDER BY T番組データ.開催区分, T番組データ.レースキー ";
+  EXPECT_EQ(rows(*rv, card.arg("20241109")).size(), 36);
+  EXPECT_EQ(rows(*rv, QString(card).replace("T番組データ", "D番組データ").arg("20241103")).size(),
+            single(*rv, "SELECT Count(*) FROM D番組データ WHERE 年月日 = '20241103'").toInt());
+  // Past grade races: blank grades stay out, graded ones are listed.
+  const QString graded = rows(*rv, "SELECT グレード FROM D番組データ WHERE グレード<>' ' GROUP BY グレード").join(",");
+  EXPECT_EQ(graded, "1,2,3,5,6");
 }
 
 TEST(DeRuzUpdate, WeeklySwitchMovesRacesWithTheirAnnotationsIntact) {

@@ -17,7 +17,6 @@
 #include <deque>
 #include <mutex>
 #include <thread>
-#include <chrono>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
@@ -49,19 +48,22 @@ bool makeFolder(const std::string& dir) {
   return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+enum class IndexesNow { All, None };
+
 // New file with the engine catalog, the version mark and the empty tables
-// of `which`. Indexes are made now for small files and later for the big one.
+// of `which`. Small files get their indexes at once; the big one after
+// loading, which sorts each index once instead of searching it per row.
 bool createFile(SqliteFile& db, const std::string& path, VozaFile which,
-                const std::string& mark, bool indexesNow) {
+                const std::string& mark, IndexesNow indexesNow) {
   if (!db.open(path, SqliteFile::Mode::CreateNew)) return fail(db, "cannot create the file");
   if (!db.exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA temp_store=MEMORY; "
-               "PRAGMA cache_size=-262144; PRAGMA locking_mode=EXCLUSIVE; PRAGMA threads=2; BEGIN") ||
+               "PRAGMA page_size=16384; PRAGMA cache_size=-262144; PRAGMA locking_mode=EXCLUSIVE; PRAGMA threads=2; BEGIN") ||
       !db.createCatalog() || !db.setProperty("Subject", mark))
     return fail(db, "cannot prepare the file");
   for (const TableDef& t : allTables()) {
     if (t.file != which) continue;
     if (!db.exec(createTableSql(t))) return fail(db, "cannot create a table");
-    if (indexesNow)
+    if (indexesNow == IndexesNow::All)
       for (const std::string& sql : createIndexSql(t))
         if (!db.exec(sql)) return fail(db, "cannot create an index");
   }
@@ -79,7 +81,7 @@ bool createIndexes(SqliteFile& db, VozaFile which) {
 
 bool buildCode(const std::string& path, const InitOptions& o) {
   SqliteFile db;
-  if (!createFile(db, path, VozaFile::Code, o.versionMark, true)) return false;
+  if (!createFile(db, path, VozaFile::Code, o.versionMark, IndexesNow::All)) return false;
   if (!writeCodeTables(db)) return fail(db, "cannot fill the code tables");
   return db.exec("COMMIT") || fail(db, "cannot commit");
 }
@@ -89,7 +91,7 @@ class BatchQueue {
  public:
   void push(RaceBatch batch) {
     std::unique_lock<std::mutex> lock(m_mutex);
-    m_space.wait(lock, [&] { return m_items.size() < 4 || m_stopped; });
+    m_space.wait(lock, [&] { return m_items.size() < 16 || m_stopped; });
     if (m_stopped) return;
     m_items.push_back(std::move(batch));
     m_ready.notify_one();
@@ -130,7 +132,7 @@ class BatchQueue {
 bool buildData(const std::string& path, const InitOptions& o, Day firstSaturday, Day currentSaturday,
                HorseSet& horses) {
   SqliteFile db;
-  if (!createFile(db, path, VozaFile::Data, o.versionMark, false)) return false;
+  if (!createFile(db, path, VozaFile::Data, o.versionMark, IndexesNow::None)) return false;
   RaceTables tables(db, "D", o.seed);
   // A second thread makes the races while this one writes them.
   BatchQueue queue;
@@ -156,7 +158,7 @@ bool buildData(const std::string& path, const InitOptions& o, Day firstSaturday,
 bool buildThis(const std::string& path, const std::string& dataPath, const InitOptions& o,
                Day currentSaturday, HorseSet& pastHorses) {
   SqliteFile db;
-  if (!createFile(db, path, VozaFile::This, o.versionMark, true)) return false;
+  if (!createFile(db, path, VozaFile::This, o.versionMark, IndexesNow::All)) return false;
   if (!db.setProperty(kSeedProperty, std::to_string(o.seed)) ||
       !db.setProperty(kWeekProperty, ymdText(currentSaturday)))
     return fail(db, "cannot write properties");

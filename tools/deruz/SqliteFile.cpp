@@ -155,13 +155,17 @@ Statement::Statement(SqliteFile& db, const std::string& sql) {
   if (sqlite3_prepare_v3(db.handle(), sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &m_st,
                          nullptr) != SQLITE_OK) {
     m_st = nullptr;
+    return;
   }
+  m_texts.resize(static_cast<size_t>(sqlite3_bind_parameter_count(m_st)));
 }
 
 Statement::~Statement() { sqlite3_finalize(m_st); }
 
 Statement& Statement::text(int i, std::string_view v) {
-  sqlite3_bind_text(m_st, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+  std::string& buffer = m_texts[static_cast<size_t>(i - 1)];
+  buffer.assign(v.data(), v.size());
+  sqlite3_bind_text(m_st, i, buffer.data(), static_cast<int>(buffer.size()), SQLITE_STATIC);
   return *this;
 }
 

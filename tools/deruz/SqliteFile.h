@@ -84,6 +84,9 @@ class Statement {
  private:
   sqlite3_stmt* m_st = nullptr;
   int m_lastRc = SQLITE_OK;
+  // Text values are copied here (one buffer per parameter, reused from row
+  // to row) so that SQLite can take them without a copy of its own.
+  std::vector<std::string> m_texts;
 };
 
 // INSERT INTO table (columns...) VALUES (?...) with an optional conflict

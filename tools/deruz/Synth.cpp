@@ -696,13 +696,19 @@ std::vector<Runner> runnersOf(uint64_t seed, const Race& race) {
   frames(race.runnerCount, wakuOf);
   const size_t jockeyCount = jockeys(seed).size();
   const size_t trainerCount = trainers(seed).size();
+  // A horse runs at most once a day: each race of a day draws from its own
+  // class of serial numbers (one of kSlots residues), rotated week by week.
+  constexpr int kSlots = 108;  // 3 days x 3 meetings x 12 races
+  const int dayOfWeekend = weekday(race.day) == 6 ? 0 : (weekday(race.day) == 0 ? 1 : 2);
+  const int slot = dayOfWeekend * 36 + (race.side - 1) * 12 + (race.raceNo - 1);
+  const int residue = (slot + static_cast<int>((weekSaturday(race.day) / 7) % kSlots) * 37) % kSlots;
   for (int u = 1; u <= race.runnerCount; ++u) {
     Runner r;
     int chosenYear = 0, chosenSerial = 0;
     for (int attempt = 0; attempt < 60; ++attempt) {
       const int age = pickAge(race, rng);
       const int birthYear = year - age;
-      const int serial = rng.range(0, kCohort - 1);
+      const int serial = residue + kSlots * rng.range(0, (kCohort - 1 - residue) / kSlots);
       double ability;
       char sex;
       Rng traitRng(0);

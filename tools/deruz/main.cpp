@@ -3,6 +3,8 @@
 // it downloads nothing.
 #include "Commands.h"
 
+#include <sqlite3.h>
+
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -90,6 +92,9 @@ int initFromArgs(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Each connection stays on the thread that opened it; no allocation statistics.
+  sqlite3_config(SQLITE_CONFIG_MULTITHREAD);
+  sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
   if (argc == 1) return deruz::runSetup();
   const std::string first = argv[1];
   if (first == "--help" || first == "-h" || first == "/?") {
