@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace jet;
 
 TEST(Format, PatternsOfTheSystem) {
@@ -141,4 +143,22 @@ TEST(SqlFunctions, RunTheSameRulesInsideStatements) {
   // A conversion error inside a statement is the conversion's error number.
   EXPECT_FALSE(db->openRecordset("SELECT CInt(k) FROM t WHERE k = 'abc'", RecordsetType::Snapshot, err));
   EXPECT_EQ(err.number, kTypeMismatch);
+}
+
+TEST(SqlFunctions, StDevAndVarAreStableSampleStatistics) {
+  Error err;
+  auto db = Database::create(testenv::freshDir("stat") + "/s.mdb", err);
+  ASSERT_TRUE(db->execute("CREATE TABLE v (g TEXT(1), x DOUBLE)").ok());
+  // Large offset, small spread: a naive sum of squares loses the variance.
+  for (const char* x : {"1000000004", "1000000007", "1000000013", "1000000016"})
+    ASSERT_TRUE(db->execute(QStringLiteral("INSERT INTO v VALUES ('a', %1)").arg(QLatin1String(x))).ok());
+  ASSERT_TRUE(db->execute("INSERT INTO v VALUES ('b', 5)").ok());
+  ASSERT_TRUE(db->execute("INSERT INTO v VALUES ('b', NULL)").ok());
+  auto rs = db->openRecordset("SELECT g, Var(x) AS va, StDev(x) AS sd FROM v GROUP BY g", RecordsetType::Snapshot, err);
+  ASSERT_TRUE(rs) << err.text.toStdString();
+  EXPECT_DOUBLE_EQ(rs->value("va", err).toDouble(), 30.0);
+  EXPECT_DOUBLE_EQ(rs->value("sd", err).toDouble(), std::sqrt(30.0));
+  rs->moveNext();
+  EXPECT_FALSE(rs->value("va", err).isValid());  // one value (the null is not counted)
+  EXPECT_FALSE(rs->value("sd", err).isValid());
 }
