@@ -106,6 +106,19 @@ BENCHMARK(BM_BuiltinAvg1M)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StDev1M)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Var1M)->Unit(benchmark::kMillisecond);
 
+// A recordset over a whole table of a million rows (what an existence
+// check with a record count costs on the largest tables).
+void BM_RecordsetWholeTable1M(benchmark::State& state) {
+  preparedFiles();
+  jet::Error err;
+  auto db = jet::Database::open(tempDir().path() + "/voza_this.mdb", err);
+  for (auto _ : state) {
+    auto rs = db->openRecordset("T競走馬データ", jet::RecordsetType::Dynaset, err);
+    benchmark::DoNotOptimize(rs->recordCount());
+  }
+}
+BENCHMARK(BM_RecordsetWholeTable1M)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

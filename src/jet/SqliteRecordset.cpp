@@ -27,46 +27,98 @@ Error noCurrentRecord() { return Error::make(kNoCurrentRecord, QStringLiteral("N
 
 }  // namespace
 
-std::unique_ptr<SqliteRecordset> SqliteRecordset::open(std::shared_ptr<Connection> connection,
-                                                       const Translation& translation, RecordsetType type, Error& err) {
-  std::unique_ptr<SqliteRecordset> rs(new SqliteRecordset());
-  rs->m_connection = connection;
-  sqlite3_stmt* stmt = connection->prepare(translation.statements.front(), err);
-  if (err) return nullptr;
-  const bool withRowid = translation.editable;
-  const int first = withRowid ? 1 : 0;
+namespace {
+constexpr int kFirstRows = 2000;
+}
+
+Error SqliteRecordset::readRows(int limit) const {
+  Error err;
+  if (!m_connection || !m_connection->isOpen())
+    return Error::make(kObjectInvalid, QStringLiteral("The database is closed"));
+  sqlite3_stmt* stmt = m_connection->prepare(m_sql, err);
+  if (err) return err;
+  const int first = m_withRowid ? 1 : 0;
   const int columns = sqlite3_column_count(stmt);
-  QVector<bool> typeKnown;
-  for (int i = first; i < columns; ++i) {
-    rs->m_names << QString::fromUtf8(sqlite3_column_name(stmt, i));
-    const char* declared = sqlite3_column_decltype(stmt, i);
-    rs->m_types << fieldTypeFromDeclared(declared ? QString::fromUtf8(declared) : QString());
-    typeKnown << (declared != nullptr);
-  }
+  QVector<QVector<QVariant>> rows;
+  QVector<qlonglong> rowids;
   int rc;
+  m_complete = false;
   while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    if (limit >= 0 && rows.size() >= limit) break;  // more rows remain
     QVector<QVariant> row;
     row.reserve(columns - first);
     for (int i = first; i < columns; ++i) {
       const int f = i - first;
-      if (!typeKnown[f] && sqlite3_column_type(stmt, i) != SQLITE_NULL) {
+      if (!m_typeKnown[f] && sqlite3_column_type(stmt, i) != SQLITE_NULL) {
         // An expression: its type is that of its first non-null value.
         const int storage = sqlite3_column_type(stmt, i);
-        rs->m_types[f] = storage == SQLITE_INTEGER ? FieldType::Long
-                         : storage == SQLITE_FLOAT ? FieldType::Double
-                                                   : FieldType::Text;
-        typeKnown[f] = true;
+        m_types[f] = storage == SQLITE_INTEGER ? FieldType::Long
+                     : storage == SQLITE_FLOAT ? FieldType::Double
+                                               : FieldType::Text;
+        m_typeKnown[f] = true;
       }
-      row << valueForField(rs->m_types[f], columnValue(stmt, i));
+      row << valueForField(m_types[f], columnValue(stmt, i));
     }
-    if (withRowid) rs->m_rowids << sqlite3_column_int64(stmt, 0);
-    rs->m_rows << row;
+    if (m_withRowid) rowids << sqlite3_column_int64(stmt, 0);
+    rows << row;
   }
   sqlite3_finalize(stmt);
-  if (rc != SQLITE_DONE) {
-    err = errorFromSqlite(connection->handle(), rc, connection->path());
-    return nullptr;
+  if (rc != SQLITE_DONE && rc != SQLITE_ROW) return errorFromSqlite(m_connection->handle(), rc, m_connection->path());
+  m_complete = rc == SQLITE_DONE;
+  m_rows = std::move(rows);
+  m_rowids = std::move(rowids);
+  return {};
+}
+
+Error SqliteRecordset::readAll() const {
+  if (m_complete) return {};
+  return readRows(-1);
+}
+
+bool SqliteRecordset::bof() const { return m_rows.isEmpty() || m_pos < 0; }
+
+bool SqliteRecordset::eof() const {
+  if (m_pos >= m_rows.size() && !m_complete && !m_rows.isEmpty()) readAll();
+  return m_rows.isEmpty() || m_pos >= m_rows.size();
+}
+
+long long SqliteRecordset::recordCount() const {
+  if (m_complete) return m_rows.size();
+  if (m_count < 0) {
+    Error err;
+    sqlite3_stmt* stmt =
+        m_connection && m_connection->isOpen()
+            ? m_connection->prepare(QStringLiteral("SELECT count(*) FROM (%1)").arg(m_sql), err)
+            : nullptr;
+    if (stmt && sqlite3_step(stmt) == SQLITE_ROW) m_count = sqlite3_column_int64(stmt, 0);
+    sqlite3_finalize(stmt);
+    if (m_count < 0) {
+      readAll();
+      return m_rows.size();
+    }
   }
+  return m_count;
+}
+
+std::unique_ptr<SqliteRecordset> SqliteRecordset::open(std::shared_ptr<Connection> connection,
+                                                       const Translation& translation, RecordsetType type, Error& err) {
+  std::unique_ptr<SqliteRecordset> rs(new SqliteRecordset());
+  rs->m_connection = connection;
+  rs->m_sql = translation.statements.front();
+  rs->m_withRowid = translation.editable;
+  sqlite3_stmt* stmt = connection->prepare(rs->m_sql, err);
+  if (err) return nullptr;
+  const int first = rs->m_withRowid ? 1 : 0;
+  const int columns = sqlite3_column_count(stmt);
+  for (int i = first; i < columns; ++i) {
+    rs->m_names << QString::fromUtf8(sqlite3_column_name(stmt, i));
+    const char* declared = sqlite3_column_decltype(stmt, i);
+    rs->m_types << fieldTypeFromDeclared(declared ? QString::fromUtf8(declared) : QString());
+    rs->m_typeKnown << (declared != nullptr);
+  }
+  sqlite3_finalize(stmt);
+  err = rs->readRows(kFirstRows);
+  if (err) return nullptr;
   if (type == RecordsetType::Dynaset && translation.editable) {
     rs->m_editable = true;
     rs->m_targetName = translation.editTarget.name;
@@ -115,6 +167,7 @@ Error SqliteRecordset::moveFirst() {
 }
 
 Error SqliteRecordset::moveLast() {
+  if (Error err = readAll()) return err;
   if (m_rows.isEmpty()) return noCurrentRecord();
   m_pos = static_cast<int>(m_rows.size()) - 1;
   return {};
@@ -123,6 +176,7 @@ Error SqliteRecordset::moveLast() {
 Error SqliteRecordset::moveNext() {
   if (eof()) return noCurrentRecord();
   ++m_pos;
+  if (m_pos >= m_rows.size() && !m_complete) return readAll();  // the rest of a large result
   return {};
 }
 
@@ -242,6 +296,7 @@ void SqliteRecordset::close() {
   m_mode = EditMode::None;
   m_rows.clear();
   m_rowids.clear();
+  m_complete = true;
   m_connection.reset();
 }
 

@@ -1,7 +1,12 @@
 // The recordset of the engine layer: the rows of a SELECT read into memory
-// when it is opened (snapshot and dynaset alike), with field names and
-// types; a dynaset over one table or link also writes added and edited rows
-// back by rowid.
+// (snapshot and dynaset alike), with field names and types; a dynaset over
+// one table or link also writes added and edited rows back by rowid.
+//
+// No statement stays open between calls, so an open recordset holds no
+// lock on the files. A large result is read in two steps: the first rows
+// when it is opened, the rest when a move first needs them; the record
+// count of a result not yet read in full comes from a count query, so an
+// existence check on a large table stays cheap.
 #pragma once
 
 #include "jet/Connection.h"
@@ -26,12 +31,12 @@ class SqliteRecordset : public Recordset {
   FieldType fieldType(int index) const override;
   int fieldIndex(const QString& name) const override;
 
-  bool bof() const override { return m_rows.isEmpty() || m_pos < 0; }
-  bool eof() const override { return m_rows.isEmpty() || m_pos >= m_rows.size(); }
+  bool bof() const override;
+  bool eof() const override;
   Error moveFirst() override;
   Error moveLast() override;
   Error moveNext() override;
-  long long recordCount() const override { return m_rows.size(); }
+  long long recordCount() const override;
 
   QVariant value(int index, Error& err) const override;
   QVariant value(const QString& name, Error& err) const override;
@@ -51,11 +56,21 @@ class SqliteRecordset : public Recordset {
   };
   enum class EditMode { None, Add, Edit };
 
+  // Reads rows from the start; with `limit` >= 0 at most that many, and
+  // sets m_complete when no row is left.
+  Error readRows(int limit) const;
+  Error readAll() const;
+
   std::shared_ptr<Connection> m_connection;
+  QString m_sql;
+  bool m_withRowid = false;
   QStringList m_names;
-  QVector<FieldType> m_types;
-  QVector<QVector<QVariant>> m_rows;
-  QVector<qlonglong> m_rowids;  // dynaset over one table: rowid of each row
+  mutable QVector<FieldType> m_types;
+  mutable QVector<bool> m_typeKnown;
+  mutable QVector<QVector<QVariant>> m_rows;
+  mutable QVector<qlonglong> m_rowids;  // dynaset over one table: rowid of each row
+  mutable bool m_complete = false;
+  mutable long long m_count = -1;       // from the count query while not complete
   int m_pos = 0;
   bool m_editable = false;
   QString m_targetName;  // table or link written by edits

@@ -307,3 +307,30 @@ TEST(Links, SourcesAreAttachedOnDemandTenAtATime) {
   db->close();
   EXPECT_TRUE(compactDatabase(dir + "/s0.mdb", dir + "/s0WK.MDB").ok());
 }
+
+TEST(Recordsets, LargeResultsAreCountedAndReadToTheEnd) {
+  auto db = createDb(testenv::freshDir(QStringLiteral("large")) + "/l.mdb");
+  exec(*db, "CREATE TABLE t (n INTEGER)");
+  ASSERT_TRUE(db->beginTrans().ok());
+  for (int i = 0; i < 4500; ++i) exec(*db, QStringLiteral("INSERT INTO t (n) VALUES (%1)").arg(i));
+  ASSERT_TRUE(db->commitTrans().ok());
+  Error err;
+  auto rs = db->openRecordset("SELECT n FROM t ORDER BY n DESC", RecordsetType::Dynaset, err);
+  ASSERT_TRUE(rs);
+  EXPECT_EQ(rs->recordCount(), 4500);
+  long long seen = 0, last = -1;
+  for (; !rs->eof(); rs->moveNext()) {
+    last = rs->value(0, err).toLongLong();
+    ++seen;
+  }
+  EXPECT_EQ(seen, 4500);
+  EXPECT_EQ(last, 0);
+  ASSERT_TRUE(rs->moveLast().ok());
+  EXPECT_EQ(rs->value(0, err).toLongLong(), 0);
+  auto other = db->openRecordset("t", RecordsetType::Dynaset, err);
+  ASSERT_TRUE(other->moveLast().ok());
+  ASSERT_TRUE(other->edit().ok());
+  ASSERT_TRUE(other->setValue("n", -1).ok());
+  ASSERT_TRUE(other->update().ok());
+  EXPECT_EQ(db->openRecordset("SELECT n FROM t WHERE n = -1", RecordsetType::Snapshot, err)->recordCount(), 1);
+}
