@@ -276,15 +276,18 @@ TEST_F(WeeklySwitch, StartAfterTheSwitchCompactsBacksUpCleansUpAndStartsPrograms
   while (!QFile::exists(addin + QStringLiteral(".started")) && t.elapsed() < 5000) QThread::msleep(20);
   EXPECT_TRUE(QFile::exists(addin + QStringLiteral(".started")));
 
-  // The resident process works off odds, weights and payout requests.
+  // The resident process works off odds, weights and payout requests; a
+  // betting request (MODE 5) is not its business here and stays pending, and
+  // a race that is not in the week is done with nothing to fetch.
   const QString race = thisWeek[0];
-  for (int mode : {4, 6, 7})
+  for (int mode : {4, 5, 6, 7})
     execute(s.RvMdbPath, QStringLiteral("INSERT INTO PAT通信tbl (MODE, レースキー) VALUES (%1, '%2')").arg(mode).arg(race));
+  execute(s.RvMdbPath, QStringLiteral("INSERT INTO PAT通信tbl (MODE, レースキー) VALUES (4, '99999999')"));
+  const QString pendingSql = QStringLiteral("SELECT COUNT(*) FROM PAT通信tbl WHERE 処理日時 Is Null");
   t.restart();
-  while (scalar(s.RvMdbPath, QStringLiteral("SELECT COUNT(*) FROM PAT通信tbl WHERE 処理日時 Is Null")).toInt() > 0 &&
-         t.elapsed() < 15000)
-    QThread::msleep(100);
-  EXPECT_EQ(scalar(s.RvMdbPath, QStringLiteral("SELECT COUNT(*) FROM PAT通信tbl WHERE 処理日時 Is Null")).toInt(), 0);
+  while (scalar(s.RvMdbPath, pendingSql).toInt() > 1 && t.elapsed() < 15000) QThread::msleep(100);
+  EXPECT_EQ(scalar(s.RvMdbPath, pendingSql).toInt(), 1);
+  EXPECT_EQ(scalar(s.RvMdbPath, QStringLiteral("SELECT MODE FROM PAT通信tbl WHERE 処理日時 Is Null")).toInt(), 5);
   const int runners = scalar(s.VozaThisPath, QStringLiteral("SELECT COUNT(*) FROM T競走馬データ WHERE レースキー = '%1' "
                                                              "AND (取消フラグ Is Null OR 取消フラグ <> '1')").arg(race)).toInt();
   EXPECT_GT(runners, 0);
@@ -301,12 +304,10 @@ TEST_F(WeeklySwitch, StartAfterTheSwitchCompactsBacksUpCleansUpAndStartsPrograms
   ASSERT_GT(finished, 0);
   execute(s.RvMdbPath, QStringLiteral("INSERT INTO PAT通信tbl (MODE, レースキー) VALUES (7, '%1')").arg(race));
   t.restart();
-  while (scalar(s.RvMdbPath, QStringLiteral("SELECT COUNT(*) FROM PAT通信tbl WHERE 処理日時 Is Null")).toInt() > 0 &&
-         t.elapsed() < 15000)
-    QThread::msleep(100);
+  while (scalar(s.RvMdbPath, pendingSql).toInt() > 1 && t.elapsed() < 15000) QThread::msleep(100);
   EXPECT_EQ(scalar(s.VozaThisPath, QStringLiteral("SELECT COUNT(*) FROM T払戻情報データ WHERE 年月日 = '%1' "
                                                  "AND 単勝払戻1 >= 100").arg(kNextWeekDay)).toInt(), finished);
-  EXPECT_EQ(scalar(s.RvMdbPath, QStringLiteral("SELECT COUNT(*) FROM PAT通信tbl")).toInt(), 4);
+  EXPECT_EQ(scalar(s.RvMdbPath, QStringLiteral("SELECT COUNT(*) FROM PAT通信tbl")).toInt(), 6);
 
   // "END" stops it well within the bound.
   t.restart();

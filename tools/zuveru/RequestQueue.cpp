@@ -27,28 +27,18 @@ QVector<Request> pendingRequests(jet::Database& db, jet::Error& err) {
 
 jet::Error markHandled(jet::Database& db, qint64 id, const QDateTime& when) {
   jet::Error err;
-  auto rs = db.openRecordset(QStringLiteral("PAT通信tbl"), jet::RecordsetType::Dynaset, err);
-  if (err || !rs) return err ? err : jet::Error::make(jet::kGeneral, QStringLiteral("PAT通信tbl"));
-  jet::Error result = jet::Error::make(3021, QStringLiteral("request row %1 not found").arg(id));
-  while (!rs->eof()) {
-    const QVariant rowId = rs->value(QStringLiteral("ID"), err);
-    if (err) {
-      result = err;
-      break;
-    }
-    if (rowId.toLongLong() == id) {
-      result = rs->edit();
-      if (!result) result = rs->setValue(QStringLiteral("処理日時"), when);
-      if (!result) result = rs->update();
-      break;
-    }
-    if ((err = rs->moveNext())) {
-      result = err;
-      break;
-    }
+  auto rs = db.openRecordset(QStringLiteral("SELECT * FROM PAT通信tbl WHERE ID = %1").arg(id),
+                             jet::RecordsetType::Dynaset, err);
+  if (err) return err;
+  if (rs->eof()) {
+    rs->close();
+    return jet::Error::make(3021, QStringLiteral("request row %1 not found").arg(id));
   }
+  err = rs->edit();
+  if (!err) err = rs->setValue(QStringLiteral("処理日時"), when);
+  if (!err) err = rs->update();
   rs->close();
-  return result;
+  return err;
 }
 
 }  // namespace zuveru
