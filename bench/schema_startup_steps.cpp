@@ -8,6 +8,10 @@
 // state a start-up finds: the system's own files from the previous start
 // (RV.mdb, RVHensaD.mdb, RVViewD.mdb, RVAnalyze.mdb) in place. Prints the
 // median and the worst time of each step and of the four together.
+#include "db/DatabaseChecks.h"
+#include "db/LinkTables.h"
+#include "db/WorkingSchema.h"
+#include "deviation/HensaTables.h"
 #include "platform/Log.h"
 #include "settings/AppSettings.h"
 #include "startup/AppState.h"
@@ -108,6 +112,7 @@ int main(int argc, char** argv) {
       sum += ms;
     }
     if (r > 0) total.push_back(sum);
+    else std::printf("first start (own files made): %.1f ms\n", sum);
   }
 
   std::printf("%-24s %10s %10s\n", "step", "median ms", "worst ms");
@@ -116,5 +121,31 @@ int main(int argc, char** argv) {
                 *std::max_element(step.ms.begin(), step.ms.end()));
   }
   std::printf("%-24s %10.1f %10.1f\n", "steps 9-12", median(total), *std::max_element(total.begin(), total.end()));
+
+  // The operations inside steps 10 and 12, timed on their own.
+  std::vector<Step> parts = {
+      {"CheckDisplayItemTable", [] { return rv::StepResult::raised(rv::CheckDisplayItemTable()); }, {}},
+      {"CreateHensaTables", [] { return rv::StepResult::raised(rv::CreateHensaTables().error); }, {}},
+      {"CheckDatabaseRV", [] { rv::CheckDatabaseRV(); return rv::StepResult::proceed(); }, {}},
+      {"CheckDatabaseRVA", [] { return rv::CheckDatabaseRVA() ? rv::StepResult::proceed() : rv::StepResult::endProgram(); }, {}},
+      {"RemakeLinkTables", [] { rv::RemakeLinkTables(); return rv::StepResult::proceed(); }, {}},
+      {"LinkAddinItemTables", [] { return rv::StepResult::raised(rv::LinkAddinItemTables()); }, {}},
+  };
+  for (int r = 0; r < runs; ++r) {
+    for (Step& part : parts) {
+      QElapsedTimer t;
+      t.start();
+      const rv::StepResult result = part.run();
+      part.ms.push_back(t.nsecsElapsed() / 1e6);
+      if (result.next != rv::StepResult::Next::Continue || result.error) {
+        std::fprintf(stderr, "%s failed: %s\n", part.name, result.error.text.toUtf8().constData());
+        return 1;
+      }
+    }
+  }
+  for (const Step& part : parts) {
+    std::printf("  %-22s %10.1f %10.1f\n", part.name, median(part.ms),
+                *std::max_element(part.ms.begin(), part.ms.end()));
+  }
   return 0;
 }

@@ -16,7 +16,9 @@ const QVector<AddinItemRow>& mainAddinItemRows() {
   return rows;
 }
 
-jet::Error PublishAddinItems(jet::Database& vozaThis, const QString& hensaMdbPath) {
+namespace {
+
+jet::Error replaceRows(jet::Database& vozaThis, const QString& hensaMdbPath) {
   if (jet::Error err = vozaThis.execute(QStringLiteral("DELETE * FROM Sアドイン項目管理 WHERE ソフトID = 'RVMain';")))
     return err;
 
@@ -36,6 +38,20 @@ jet::Error PublishAddinItems(jet::Database& vozaThis, const QString& hensaMdbPat
     }
   }
   return jet::Error::none();
+}
+
+}  // namespace
+
+jet::Error PublishAddinItems(jet::Database& vozaThis, const QString& hensaMdbPath) {
+  // One transaction: one write to disk. Statements that ran before a
+  // failing one stay done, as they would without it.
+  const bool inTransaction = !vozaThis.beginTrans();
+  jet::Error err = replaceRows(vozaThis, hensaMdbPath);
+  if (inTransaction) {
+    const jet::Error commitErr = vozaThis.commitTrans();
+    if (!err) err = commitErr;
+  }
+  return err;
 }
 
 }  // namespace rv

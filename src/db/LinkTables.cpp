@@ -1,4 +1,4 @@
-// Re-creation of the linked tables of RV.mdb, one open of RV.mdb per link.
+// Re-creation of the linked tables of RV.mdb.
 #include "db/LinkTables.h"
 
 #include "db/DbAccess.h"
@@ -8,6 +8,7 @@
 #include "settings/AppSettings.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 #include <utility>
 
@@ -69,42 +70,82 @@ QString linkSourcePath(LinkSource source) {
   return {};
 }
 
-void RemakeLinkTables() {
-  for (const LinkedTable& link : fixedLinkedTables()) {
-    RemakeLinkTableRVEx(linkSourcePath(link.source), link.name);
-  }
+namespace {
+
+const QString kRemakeProcedure = QStringLiteral("RemakeLinkTableRVEx");
+
+jet::Error cannotOpenRv() {
+  return jet::Error::make(jet::kObjectNotSet,
+                          QStringLiteral("データベースを開けません (%1)").arg(settings().RvMdbPath));
 }
 
-void RemakeLinkTableRVEx(const QString& sourcePath, const QString& tableName) {
+void logLinkFailure(const jet::Error& err, const QString& sourcePath, const QString& tableName) {
+  logError(kRemakeProcedure, err.number, err.text);
+  logError(QString(), err.number, "リンク失敗[" + tableName + "][" + sourcePath + "]");
+}
+
+// Replaces one link on an open RV.mdb (or logs the failure when RV.mdb could
+// not be opened). "Item not found" is no failure at either step: there may
+// be no old link.
+void relink(jet::Database* db, const QString& sourcePath, const QString& tableName) {
   showStartupStatus("リンク再作成中です\n" + tableName);
-
-  auto fail = [&](const jet::Error& err) {
-    logError(QStringLiteral("RemakeLinkTableRVEx"), err.number, err.text);
-    logError(QString(), err.number, "リンク失敗[" + tableName + "][" + sourcePath + "]");
-  };
-
-  bool ok = false;
-  DbHandle db = DBOpn(settings().RvMdbPath, ok);
-  if (!ok || !db) {
-    fail(jet::Error::make(jet::kObjectNotSet,
-                          QStringLiteral("データベースを開けません (%1)").arg(settings().RvMdbPath)));
-    return;
-  }
-  // "Item not found" is no failure at either step: there may be no old link.
+  if (!db) return logLinkFailure(cannotOpenRv(), sourcePath, tableName);
   auto failed = [](const jet::Error& err) { return err && err.number != jet::kItemNotFound; };
   jet::Error err = db->deleteObject(tableName);
   if (!failed(err)) err = db->createLink(tableName, sourcePath, tableName);
-  db->close();
-  if (failed(err)) fail(err);
+  if (failed(err)) logLinkFailure(err, sourcePath, tableName);
+}
+
+// Source files whose links share one open of RV.mdb: the engine attaches
+// at most ten files to one connection.
+constexpr int kSourcesPerBatch = 8;
+
+// Makes links on one open of RV.mdb in one transaction: one write to disk
+// for the batch instead of one per link.
+void relinkBatch(const QVector<std::pair<QString, QString>>& batch) {  // (source path, table)
+  bool ok = false;
+  DbHandle db = DBOpn(settings().RvMdbPath, ok);
+  jet::Database* rv = ok ? db.get() : nullptr;
+  const bool inTransaction = rv && !rv->beginTrans();
+  for (const auto& [sourcePath, table] : batch) relink(rv, sourcePath, table);
+  if (inTransaction) {
+    if (jet::Error err = rv->commitTrans()) logError(kRemakeProcedure, err.number, err.text);
+  }
+  if (rv) rv->close();
+}
+
+// Makes a list of links in batches of at most kSourcesPerBatch source files.
+void relinkAll(const QVector<std::pair<QString, QString>>& links) {  // (source path, table)
+  QVector<std::pair<QString, QString>> batch;
+  QSet<QString> sources;
+  for (const auto& link : links) {
+    if (!sources.contains(link.first) && sources.size() == kSourcesPerBatch) {
+      relinkBatch(batch);
+      batch.clear();
+      sources.clear();
+    }
+    sources.insert(link.first);
+    batch.append(link);
+  }
+  if (!batch.isEmpty()) relinkBatch(batch);
+}
+
+}  // namespace
+
+void RemakeLinkTables() {
+  QVector<std::pair<QString, QString>> links;
+  for (const LinkedTable& link : fixedLinkedTables()) links.append({linkSourcePath(link.source), link.name});
+  relinkAll(links);
+}
+
+void RemakeLinkTableRVEx(const QString& sourcePath, const QString& tableName) {
+  relinkAll({{sourcePath, tableName}});
 }
 
 jet::Error LinkAddinItemTables() {
   bool ok = false;
   DbHandle db = DBOpn(settings().RvMdbPath, ok);
-  if (!ok || !db) {
-    return jet::Error::make(jet::kObjectNotSet,
-                            QStringLiteral("データベースを開けません (%1)").arg(settings().RvMdbPath));
-  }
+  if (!ok || !db) return cannotOpenRv();
   RsHandle rs = TBOpn(*db, kAddinItemPairsSql, ok);
   if (!ok || !rs) {
     db->close();
@@ -113,18 +154,18 @@ jet::Error LinkAddinItemTables() {
 
   // The pairs are read in full before any link is made, so that no reader
   // of RV.mdb is open while the links are written.
-  QVector<std::pair<QString, QString>> pairs;
+  QVector<std::pair<QString, QString>> links;
   FieldRecord record;
   for (; !rs->eof(); rs->moveNext()) {
     TBTak(record, *rs);
-    pairs.append({record.Value(QStringLiteral("MDB名")), record.Value(QStringLiteral("テーブル名"))});
+    const QString mdb = record.Value(QStringLiteral("MDB名"));
+    const QString table = record.Value(QStringLiteral("テーブル名"));
+    if (!mdb.isEmpty() && !table.isEmpty() && QFileInfo::exists(mdb)) links.append({mdb, table});
   }
   rs->close();
   db->close();
 
-  for (const auto& [mdb, table] : pairs) {
-    if (!mdb.isEmpty() && !table.isEmpty() && QFileInfo::exists(mdb)) RemakeLinkTableRVEx(mdb, table);
-  }
+  relinkAll(links);
   return jet::Error::none();
 }
 

@@ -24,8 +24,10 @@ const QVector<LinkedTable>& fixedLinkedTables();
 // The path in the settings record that `source` names.
 QString linkSourcePath(LinkSource source);
 
-// Makes every link of fixedLinkedTables() with RemakeLinkTableRVEx; a link
-// that fails is logged and the others are still made.
+// Makes every link of fixedLinkedTables() as RemakeLinkTableRVEx does, with
+// its status text and failure entries; a link that fails is logged and the
+// others are still made. The links share a few opens of RV.mdb, each
+// written in one transaction.
 void RemakeLinkTables();
 
 // Replaces the link `tableName` of RV.mdb by a new link to the table of the

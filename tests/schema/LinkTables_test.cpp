@@ -130,4 +130,37 @@ TEST_F(LinkTablesTest, RegisteredAddinItemTablesAreLinkedOncePerTable) {
   EXPECT_TRUE(testenv::logEntries().isEmpty());
 }
 
+TEST_F(LinkTablesTest, AddinItemTablesOfManyFilesAreAllLinked) {
+  rv::RemakeLinkTables();
+  // More source files than the engine keeps attached at once.
+  QStringList tables;
+  {
+    auto vozaThis = openDb(rv::settings().VozaThisPath);
+    for (int i = 1; i <= 13; ++i) {
+      const QString table = QString("項目表%1").arg(i, 2, 10, QChar('0'));
+      const QString file = install + QString("/addin%1.mdb").arg(i, 2, 10, QChar('0'));
+      jet::Error err;
+      auto db = jet::Database::create(file, err);
+      ASSERT_FALSE(err);
+      exec(*db, "CREATE TABLE " + table + " (レースキー TEXT(8))");
+      exec(*db, "INSERT INTO " + table + " (レースキー) VALUES ('0526110" + QString::number(i % 10) + "')");
+      db->close();
+      exec(*vozaThis, "INSERT INTO Sアドイン項目管理 (ソフトID, 区分, MDB名, テーブル名, 項目名, 説明) VALUES ('M', 'B', " +
+                          jet::sqlQuote(file) + ", '" + table + "', 'レースキー', 'x')");
+      tables << table;
+    }
+    vozaThis->close();
+  }
+
+  const jet::Error err = rv::LinkAddinItemTables();
+  EXPECT_FALSE(err) << err.text.toStdString();
+
+  EXPECT_TRUE(testenv::logEntries().isEmpty()) << testenv::logLines().join("\n").toStdString();
+  auto db = openDb(rv::settings().RvMdbPath);
+  for (const QString& table : tables) {
+    SCOPED_TRACE(table.toStdString());
+    EXPECT_EQ(rows(*db, table).size(), 1);
+  }
+}
+
 }  // namespace
