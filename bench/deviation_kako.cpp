@@ -1,0 +1,184 @@
+// Timing of the past deviation run (CalcHensaKako) on demo data.
+//
+//   bench_deviation_kako [--years N] [--dir DIR]
+//
+// Creates demo VOZA files with the demo data manager (DeRuz.exe beside this
+// program; skipped when DIR already holds them), prepares RVHensaD.mdb and
+// RV.mdb with its saved queries and links as the start-up does, then runs
+// CalcHensaKako and reports the time of each announced step. For
+// comparison it then measures the floor: copying the four finished past
+// score tables, row for row, into empty tables of the same layout (primary
+// key and result-key index) with plain SQLite.
+#include "db/LinkTables.h"
+#include "db/WorkingSchema.h"
+#include "deviation/CalcHensaKako.h"
+#include "deviation/HensaIndices.h"
+#include "deviation/HensaTables.h"
+#include "jet/Database.h"
+#include "platform/Prompter.h"
+#include "settings/AppSettings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+// Records the time at which each status text is shown.
+class TimingPrompter : public rv::Prompter {
+ public:
+  explicit TimingPrompter(QElapsedTimer& t) : m_timer(t) {}
+  rv::MsgAnswer ask(const rv::MessageBox& box) override {
+    std::fprintf(stderr, "message: %s\n", qPrintable(box.text));
+    return rv::defaultAnswer(box);
+  }
+  void status(const QString& text) override { marks.push_back({m_timer.nsecsElapsed(), text}); }
+  struct Mark {
+    qint64 ns;
+    QString text;
+  };
+  std::vector<Mark> marks;
+
+ private:
+  QElapsedTimer& m_timer;
+};
+
+bool run(const QString& program, const QStringList& args) {
+  QProcess p;
+  p.setProcessChannelMode(QProcess::ForwardedChannels);
+  p.start(program, args);
+  if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+    std::fprintf(stderr, "%s failed\n", qPrintable(program));
+    return false;
+  }
+  return true;
+}
+
+double sqliteSeconds(const QString& path, const QStringList& statements) {
+  sqlite3* db = nullptr;
+  sqlite3_open(path.toUtf8().constData(), &db);
+  QElapsedTimer t;
+  t.start();
+  for (const QString& sql : statements) {
+    char* msg = nullptr;
+    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &msg) != SQLITE_OK) {
+      std::fprintf(stderr, "floor: %s\n", msg);
+      sqlite3_free(msg);
+    }
+  }
+  const double s = t.nsecsElapsed() / 1e9;
+  sqlite3_close(db);
+  return s;
+}
+
+QString quoted(const QString& name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  int years = 20;
+  QString dir = QDir::temp().absoluteFilePath(QStringLiteral("rv-bench-deviation"));
+  const QStringList args = app.arguments();
+  for (int i = 1; i + 1 < args.size(); ++i) {
+    if (args[i] == QStringLiteral("--years")) years = args[i + 1].toInt();
+    if (args[i] == QStringLiteral("--dir")) dir = args[i + 1];
+  }
+  QDir().mkpath(dir);
+  // The demo data manager and the settings find VOZA.INI under XDG_CONFIG_HOME.
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir + QStringLiteral("/config")));
+  QDir::setCurrent(dir);
+
+  const QString deruz = app.applicationDirPath() + QStringLiteral("/DeRuz.exe");
+  const QString vozaDir = dir + QStringLiteral("/voza");
+  if (!QFile::exists(vozaDir + QStringLiteral("/voza_data.mdb"))) {
+    std::printf("creating %d years of demo data in %s\n", years, qPrintable(vozaDir));
+    QElapsedTimer t;
+    t.start();
+    if (!run(deruz, {QStringLiteral("--init"), vozaDir, QStringLiteral("--years"), QString::number(years),
+                     QStringLiteral("--today"), QStringLiteral("20240512"), QStringLiteral("--seed"), QStringLiteral("7")}))
+      return 1;
+    std::printf("demo data: %.1f s\n", t.nsecsElapsed() / 1e9);
+  }
+
+  rv::AppSettings& s = rv::settings();
+  s.VozaThisPath = vozaDir + QStringLiteral("/voza_this.mdb");
+  s.VozaDataPath = vozaDir + QStringLiteral("/voza_data.mdb");
+  s.VozaCodePath = vozaDir + QStringLiteral("/voza_code.mdb");
+  s.RvMdbPath = dir + QStringLiteral("/RV.mdb");
+  s.HensaMdbPath = dir + QStringLiteral("/RVHensaD.mdb");
+  s.ViewMdbPath = dir + QStringLiteral("/RVViewD.mdb");
+  s.AnalyzeMdbPath = dir + QStringLiteral("/RVAnalyze.mdb");
+
+  if (rv::CreateHensaTables().error) {
+    std::fprintf(stderr, "CreateHensaTables failed\n");
+    return 1;
+  }
+  rv::CheckDatabaseRV();
+  rv::RemakeLinkTables();
+
+  {
+    jet::Error err;
+    auto data = jet::Database::open(s.VozaDataPath, err);
+    if (data) {
+      auto rs = data->openRecordset(QStringLiteral("SELECT Count(*) AS n FROM D競走馬データ"), jet::RecordsetType::Snapshot, err);
+      if (rs && !rs->eof()) std::printf("past runners: %lld\n", rs->value(0, err).toLongLong());
+    }
+  }
+
+  QElapsedTimer timer;
+  TimingPrompter prompter(timer);
+  rv::setPrompter(&prompter);
+  timer.start();
+  const rv::HensaKakoOutcome outcome = rv::CalcHensaKako();
+  const qint64 total = timer.nsecsElapsed();
+  rv::setPrompter(nullptr);
+  if (outcome != rv::HensaKakoOutcome::Done) {
+    std::fprintf(stderr, "CalcHensaKako did not finish\n");
+    return 1;
+  }
+
+  std::printf("CalcHensaKako: %.2f s in all\n", total / 1e9);
+  for (size_t i = 0; i < prompter.marks.size(); ++i) {
+    const qint64 end = i + 1 < prompter.marks.size() ? prompter.marks[i + 1].ns : total;
+    QString label = prompter.marks[i].text;
+    label.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    std::printf("  %6.2f s  %s\n", (end - prompter.marks[i].ns) / 1e9, qPrintable(label.left(60)));
+  }
+
+  // The floor: the same rows written into empty tables of the same layout.
+  QStringList floor;
+  long long rows = 0;
+  for (const rv::HensaIndex& ix : rv::hensaIndicesRunOrder()) {
+    const QString copy = quoted(QStringLiteral("floor_") + ix.tableSuffix);
+    floor << QStringLiteral("DROP TABLE IF EXISTS ") + copy
+          << QStringLiteral("CREATE TABLE %1 (レースキー TEXT COLLATE NOCASE, 馬番 TEXT COLLATE NOCASE, "
+                            "競走成績キー TEXT COLLATE NOCASE, score REAL, PRIMARY KEY (レースキー, 馬番))")
+                 .arg(copy)
+          << QStringLiteral("CREATE INDEX %1 ON %2 (競走成績キー)").arg(quoted(QStringLiteral("floor_ix_") + ix.tableSuffix), copy)
+          << QStringLiteral("INSERT INTO %1 SELECT レースキー, 馬番, 競走成績キー, %2 FROM %3")
+                 .arg(copy, quoted(ix.scoreColumn), quoted(ix.pastScoreTable()));
+  }
+  const double floorSeconds = sqliteSeconds(s.HensaMdbPath, floor);
+  QStringList drop;
+  for (const rv::HensaIndex& ix : rv::hensaIndicesRunOrder())
+    drop << QStringLiteral("DROP TABLE ") + quoted(QStringLiteral("floor_") + ix.tableSuffix);
+  sqliteSeconds(s.HensaMdbPath, drop);
+  {
+    jet::Error err;
+    auto h = jet::Database::open(s.HensaMdbPath, err);
+    for (const rv::HensaIndex& ix : rv::hensaIndicesRunOrder()) {
+      auto rs = h->openRecordset(QStringLiteral("SELECT Count(*) AS n FROM ") + ix.pastScoreTable(), jet::RecordsetType::Snapshot, err);
+      if (rs && !rs->eof()) rows += rs->value(0, err).toLongLong();
+    }
+  }
+  std::printf("floor (writing the four score tables, %lld rows, plain SQLite): %.2f s\n", rows, floorSeconds);
+  return 0;
+}

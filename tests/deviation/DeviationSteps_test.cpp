@@ -1,0 +1,92 @@
+// Start-up steps 13 to 16: status texts, "Main" log lines, the debug-mode
+// skips and the missing work table.
+#include "DeviationFixture.h"
+
+#include "LogReader.h"
+#include "deviation/HensaIndices.h"
+#include "settings/AppSettings.h"
+#include "startup/AppState.h"
+#include "startup/StartupSteps.h"
+
+namespace devtest {
+namespace {
+
+class DeviationStepsTest : public DeviationWorld {
+ protected:
+  void SetUp() override {
+    DeviationWorld::SetUp();
+    buildWorld();
+    testenv::clearLog();
+    addCurrentRace(QStringLiteral("01241101"), QStringLiteral("20240512"));
+    for (int i = 1; i <= 3; ++i)
+      addCurrentRunner({QStringLiteral("01241101"), QStringLiteral("0%1").arg(i), 40.0 + 7 * i, 10.0 * i, 30.0 + i});
+    // Scores of a race of last week.
+    exec(m_hensa, QStringLiteral("INSERT INTO 偏差値（ＩＤＭ） (レースキー, 馬番, 競走成績キー, ＩＤＭ偏差値) VALUES ('01240808', '01', 'k', 52)"));
+  }
+  QStringList mainLines() {
+    QStringList out;
+    for (const testenv::LogEntry& e : testenv::logEntries())
+      if (e.source == QStringLiteral("Main")) out << e.text;
+    return out;
+  }
+};
+
+TEST_F(DeviationStepsTest, CurrentWeekRunsAndRolloverWithTextsAndLogLines) {
+  EXPECT_EQ(rv::CurrentDeviationStep().next, rv::StepResult::Next::Continue);
+  EXPECT_EQ(m_prompter.statuses(),
+            (QStringList{QStringLiteral("偏差値計算中です"), QStringLiteral("偏差値計算中です\nIDM偏差値"),
+                         QStringLiteral("偏差値計算中です\n前日偏差値"), QStringLiteral("偏差値計算中です\n激走偏差値"),
+                         QStringLiteral("偏差値計算中です\n直前偏差値"), QStringLiteral("偏差値計算を終了しました")}));
+  EXPECT_EQ(count(m_hensa, QStringLiteral("偏差値（ＩＤＭ）")), 4);
+  EXPECT_EQ(count(m_hensa, QStringLiteral("偏差値（前日情報）")), 3);
+
+  m_prompter.clear();
+  rv::RolloverState state;
+  EXPECT_EQ(rv::RolloverDetectionStep(state).next, rv::StepResult::Next::Continue);
+  EXPECT_TRUE(state.WeekChanged);
+  EXPECT_EQ(count(m_hensa, QStringLiteral("偏差値（ＩＤＭ・過去分）")), 1);
+  EXPECT_EQ(m_prompter.statuses(), (QStringList{QStringLiteral("先週までの偏差値データを移動しています"),
+                                                QStringLiteral("起動処理中です。しばらくお待ちください")}));
+  EXPECT_EQ(mainLines(), (QStringList{QStringLiteral("偏差値計算開始します"), QStringLiteral("偏差値計算を終了しました"),
+                                      QStringLiteral("先週までの偏差値データを移動します"),
+                                      QStringLiteral("先週までの偏差値データを移動しました")}));
+
+  // The next start finds nothing to move.
+  EXPECT_FALSE(rv::RolloverDetectionStep(state).error);
+  EXPECT_FALSE(state.WeekChanged);
+}
+
+TEST_F(DeviationStepsTest, DebugModeSkipsRunsAndNeverDetectsASwitch) {
+  rv::appState().DebugMode = true;
+  rv::RolloverState state;
+  rv::CurrentDeviationStep();
+  rv::RolloverDetectionStep(state);
+  EXPECT_FALSE(state.WeekChanged);
+  EXPECT_EQ(count(m_hensa, QStringLiteral("偏差値（ＩＤＭ）")), 1);
+  EXPECT_EQ(count(m_hensa, QStringLiteral("偏差値（ＩＤＭ・過去分）")), 0);
+  EXPECT_TRUE(m_prompter.statuses().isEmpty());
+  EXPECT_TRUE(mainLines().isEmpty());
+}
+
+TEST_F(DeviationStepsTest, WorkTableIsDroppedAndItsAbsenceDoesNotStopTheStartUp) {
+  exec(m_rv, QStringLiteral("CREATE TABLE 今週データ (レースキー TEXT(8))"));
+  rv::StepResult r = rv::DropWorkTableStep();
+  EXPECT_FALSE(r.error) << r.error.text.toStdString();
+  EXPECT_EQ(columns(m_rv, QStringLiteral("今週データ")), QStringList());
+
+  r = rv::DropWorkTableStep();
+  EXPECT_EQ(r.next, rv::StepResult::Next::Continue);
+  EXPECT_TRUE(r.error);
+  EXPECT_TRUE(rv::isIgnorableStartupError(r.error)) << r.error.number;
+}
+
+TEST_F(DeviationStepsTest, PastCheckRaisesEngineFailures) {
+  EXPECT_FALSE(rv::PastDeviationStep().error);
+  rv::settings().RvMdbPath = m_dir + QStringLiteral("/missing/RV.mdb");
+  const rv::StepResult r = rv::PastDeviationStep();
+  EXPECT_TRUE(r.error);
+  EXPECT_FALSE(rv::isIgnorableStartupError(r.error));
+}
+
+}  // namespace
+}  // namespace devtest
