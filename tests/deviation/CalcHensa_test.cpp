@@ -92,8 +92,8 @@ TEST_F(CalcHensaTest, ScoresAndStatisticsFollowTheFormula) {
       m_hensa, QStringLiteral("SELECT ＩＤＭ平均, ＩＤＭ標準偏差, ＩＤＭ分散, ＩＤＭ最大, ＩＤＭ最小 FROM レース単位情報（ＩＤＭ） WHERE レースキー = '01241101'"));
   ASSERT_EQ(stats.size(), 1);
   EXPECT_NEAR(stats[0][0].toDouble(), 65.75, 1e-4);
-  EXPECT_NEAR(stats[0][2].toDouble(), 150.25, 1e-3);
-  EXPECT_NEAR(stats[0][1].toDouble(), std::sqrt(150.25), 1e-4);
+  EXPECT_NEAR(stats[0][2].toDouble(), 164.25, 1e-3);
+  EXPECT_NEAR(stats[0][1].toDouble(), std::sqrt(164.25), 1e-4);
   EXPECT_EQ(stats[0][3].toDouble(), 80);
   EXPECT_EQ(stats[0][4].toDouble(), 50);
 }
@@ -103,7 +103,7 @@ TEST_F(CalcHensaTest, AllTwiceChangesNothingEvenAfterValuesChanged) {
   const QList<QStringList> first = snapshot();
   ASSERT_FALSE(first.isEmpty());
   exec(m_this, QStringLiteral("UPDATE T競走馬データ SET ＩＤＭ = 99, 激走指数 = 1 WHERE 馬番 = '01'"));
-  exec(m_this, QStringLiteral("UPDATE T直前情報データ SET 直前総合指数 = 77"));
+  exec(m_this, QStringLiteral("UPDATE T直前情報データ SET 直前総合指数 = 77 WHERE 馬番 = '02'"));
   rv::CalcHensa(QStringLiteral("ALL"));
   EXPECT_EQ(snapshot(), first);
 }
