@@ -3,6 +3,7 @@
 #include "deviation/CheckDatabaseHensaD.h"
 
 #include "db/DbAccess.h"
+#include "jet/Format.h"
 #include "deviation/HensaTables.h"
 #include "platform/Log.h"
 #include "platform/Prompter.h"
@@ -32,11 +33,10 @@ void showStatus(const QString& text) {
   if (!appState().DebugMode) prompter().status(text);
 }
 
-// "20040502" → "2004/05/02"; other texts are shown through the same
-// character pattern as far as they reach.
+// "20040502" → "2004/05/02".
 QString asDisplayDate(const QString& yyyymmdd) {
-  if (yyyymmdd.size() != 8) return yyyymmdd;
-  return yyyymmdd.left(4) + QLatin1Char('/') + yyyymmdd.mid(4, 2) + QLatin1Char('/') + yyyymmdd.mid(6, 2);
+  jet::Error err;
+  return jet::format(yyyymmdd, QStringLiteral("@@@@/@@/@@"), err);
 }
 
 jet::Error openFailed(const QString& what) {

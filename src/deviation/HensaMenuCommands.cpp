@@ -7,6 +7,7 @@
 #include "deviation/CalcHensa.h"
 #include "deviation/CalcHensaKako.h"
 #include "deviation/HensaIndices.h"
+#include "jet/Format.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/Prompter.h"
@@ -26,11 +27,10 @@ QString deleteCurrentWeekStatsSql(const HensaIndex& ix) {
 
 QString formatElapsed(qint64 seconds) {
   if (seconds < 0) seconds = 0;
-  const qint64 s = seconds % 86400;
-  return QStringLiteral("%1:%2:%3")
-      .arg(s / 3600, 2, 10, QLatin1Char('0'))
-      .arg((s / 60) % 60, 2, 10, QLatin1Char('0'))
-      .arg(s % 60, 2, 10, QLatin1Char('0'));
+  // The time of day that many seconds after midnight, as the date pattern shows it.
+  const QDateTime asTime(QDate(1899, 12, 30), QTime(0, 0).addSecs(static_cast<int>(seconds % 86400)));
+  jet::Error err;
+  return jet::format(asTime, QStringLiteral("hh:nn:ss"), err);
 }
 
 void mnuHensa_Click() {
