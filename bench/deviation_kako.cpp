@@ -27,9 +27,18 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace {
+
+// CPU time of this process (all threads) in nanoseconds: under a loaded
+// machine the wall time says little, the CPU time says what the run costs.
+qint64 cpuNs() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
 
 // Records the time at which each status text is shown.
 class TimingPrompter : public rv::Prompter {
@@ -39,9 +48,10 @@ class TimingPrompter : public rv::Prompter {
     std::fprintf(stderr, "message: %s\n", qPrintable(box.text));
     return rv::defaultAnswer(box);
   }
-  void status(const QString& text) override { marks.push_back({m_timer.nsecsElapsed(), text}); }
+  void status(const QString& text) override { marks.push_back({m_timer.nsecsElapsed(), cpuNs(), text}); }
   struct Mark {
     qint64 ns;
+    qint64 cpu;
     QString text;
   };
   std::vector<Mark> marks;
@@ -61,11 +71,12 @@ bool run(const QString& program, const QStringList& args) {
   return true;
 }
 
-double sqliteSeconds(const QString& path, const QStringList& statements) {
+double sqliteSeconds(const QString& path, const QStringList& statements, double* cpuSeconds = nullptr) {
   sqlite3* db = nullptr;
   sqlite3_open(path.toUtf8().constData(), &db);
   QElapsedTimer t;
   t.start();
+  const qint64 cpu0 = cpuNs();
   for (const QString& sql : statements) {
     char* msg = nullptr;
     if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &msg) != SQLITE_OK) {
@@ -74,6 +85,7 @@ double sqliteSeconds(const QString& path, const QStringList& statements) {
     }
   }
   const double s = t.nsecsElapsed() / 1e9;
+  if (cpuSeconds) *cpuSeconds = (cpuNs() - cpu0) / 1e9;
   sqlite3_close(db);
   return s;
 }
@@ -137,20 +149,26 @@ int main(int argc, char** argv) {
   TimingPrompter prompter(timer);
   rv::setPrompter(&prompter);
   timer.start();
+  const qint64 cpuStart = cpuNs();
   const rv::HensaKakoOutcome outcome = rv::CalcHensaKako();
   const qint64 total = timer.nsecsElapsed();
+  const qint64 cpuTotal = cpuNs();
   rv::setPrompter(nullptr);
   if (outcome != rv::HensaKakoOutcome::Done) {
     std::fprintf(stderr, "CalcHensaKako did not finish\n");
     return 1;
   }
 
-  std::printf("CalcHensaKako: %.2f s in all\n", total / 1e9);
+  std::printf("CalcHensaKako: %.2f s in all (CPU %.2f s)\n", total / 1e9, (cpuTotal - cpuStart) / 1e9);
+  std::printf("    wall     CPU  step\n");
   for (size_t i = 0; i < prompter.marks.size(); ++i) {
-    const qint64 end = i + 1 < prompter.marks.size() ? prompter.marks[i + 1].ns : total;
+    const bool last = i + 1 == prompter.marks.size();
+    const qint64 end = last ? total : prompter.marks[i + 1].ns;
+    const qint64 cpuEnd = last ? cpuTotal : prompter.marks[i + 1].cpu;
     QString label = prompter.marks[i].text;
     label.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    std::printf("  %6.2f s  %s\n", (end - prompter.marks[i].ns) / 1e9, qPrintable(label.left(60)));
+    std::printf("  %6.2f  %6.2f  %s\n", (end - prompter.marks[i].ns) / 1e9, (cpuEnd - prompter.marks[i].cpu) / 1e9,
+                qPrintable(label.left(60)));
   }
 
   // The floor: the same rows written into empty tables of the same layout.
@@ -166,7 +184,8 @@ int main(int argc, char** argv) {
           << QStringLiteral("INSERT INTO %1 SELECT レースキー, 馬番, 競走成績キー, %2 FROM %3")
                  .arg(copy, quoted(ix.scoreColumn), quoted(ix.pastScoreTable()));
   }
-  const double floorSeconds = sqliteSeconds(s.HensaMdbPath, floor);
+  double floorCpu = 0;
+  const double floorSeconds = sqliteSeconds(s.HensaMdbPath, floor, &floorCpu);
   QStringList drop;
   for (const rv::HensaIndex& ix : rv::hensaIndicesRunOrder())
     drop << QStringLiteral("DROP TABLE ") + quoted(QStringLiteral("floor_") + ix.tableSuffix);
@@ -179,6 +198,7 @@ int main(int argc, char** argv) {
       if (rs && !rs->eof()) rows += rs->value(0, err).toLongLong();
     }
   }
-  std::printf("floor (writing the four score tables, %lld rows, plain SQLite): %.2f s\n", rows, floorSeconds);
+  std::printf("floor (writing the four score tables, %lld rows, plain SQLite): %.2f s (CPU %.2f s)\n", rows,
+              floorSeconds, floorCpu);
   return 0;
 }

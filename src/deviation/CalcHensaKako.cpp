@@ -40,6 +40,34 @@ QStringList computeStatements() {
   return stats + scores;
 }
 
+// The result-key indexes of the four past score tables are taken away while
+// the tables are emptied and refilled and built again afterwards: one sorted
+// index build costs a fraction of a million inserts into an index whose keys
+// arrive in random order. The guard builds them again on every way out; a
+// run that never got there (the program ended) leaves them to
+// CreateHensaTables at the next start.
+class ResultKeyIndexesSuspended {
+ public:
+  ResultKeyIndexesSuspended() { run(QStringLiteral("DROP INDEX 競走成績キー ON %1")); }
+  ~ResultKeyIndexesSuspended() {
+    if (!m_dismissed) run(QStringLiteral("CREATE INDEX 競走成績キー ON %1 (競走成績キー ASC)"));
+  }
+  // For a run that ends the program: nothing more is done to the files.
+  void dismiss() { m_dismissed = true; }
+
+ private:
+  // Runs `pattern` for each past score table on RVHensaD.mdb itself; an
+  // index that is already gone or already there is no failure.
+  static void run(const QString& pattern) {
+    bool ok = false;
+    DbHandle db = DBOpn(settings().HensaMdbPath, ok);
+    if (!ok || !db) return;
+    for (const HensaIndex& ix : hensaIndicesTableOrder()) db->execute(pattern.arg(ix.pastScoreTable()));
+    db->close();
+  }
+  bool m_dismissed = false;
+};
+
 HensaKakoOutcome fail(jet::Database* db, const jet::Error& e) {
   logError(kSource, e.number, e.text);
   if (db) db->close();
@@ -64,6 +92,7 @@ HensaKakoOutcome CalcHensaKako() {
   if (!db) return fail(nullptr, err);
 
   prompter().status(QStringLiteral("一旦、過去分の偏差値データを削除します。"));
+  ResultKeyIndexesSuspended indexes;
   for (const QString& sql : deleteStatements()) {
     if (const jet::Error e = db->execute(sql); e) return fail(db.get(), e);
   }
@@ -84,6 +113,7 @@ HensaKakoOutcome CalcHensaKako() {
                     QStringLiteral("）"));
     logError(QStringLiteral("Main"), jet::kGeneral,
              QStringLiteral("データベース最適化失敗（RVHensaD.mdb）のため異常終了しました。"));
+    indexes.dismiss();
     return HensaKakoOutcome::EndProgram;
   }
 

@@ -102,7 +102,14 @@ HensaTablesResult CreateHensaTables() {
   // skipped; what the earlier ones did stays done.
   for (const ScoreTable& t : scoreTables()) {
     jet::Error err;
-    if (tableHasField(*db, t.name, kResultKey, err) || err) continue;
+    if (tableHasField(*db, t.name, kResultKey, err)) {
+      // A past run that ended the program between taking the index away and
+      // building it again left the table without it; "exists" is the usual
+      // answer and is ignored.
+      db->execute(createResultKeyIndexSql(t.name));
+      continue;
+    }
+    if (err) continue;
     if (!t.past) db->execute(QStringLiteral("DELETE * FROM ") + t.name);
     const jet::Error added = db->execute(QStringLiteral("ALTER TABLE ") + t.name +
                                          QStringLiteral(" ADD COLUMN 競走成績キー TEXT(16)"));

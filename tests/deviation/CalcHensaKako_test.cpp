@@ -7,6 +7,7 @@
 #include "deviation/CalcHensaKako.h"
 #include "deviation/HensaIndices.h"
 #include "deviation/HensaMenuCommands.h"
+#include "deviation/HensaTables.h"
 #include "jet/Database.h"
 #include "settings/AppSettings.h"
 
@@ -82,6 +83,9 @@ TEST_F(CalcHensaKakoTest, RecomputesPastRacesFromNothing) {
   EXPECT_EQ(count(m_hensa, QStringLiteral("偏差値（前日情報・過去分）")), 7);
   // The current week's scores are not touched.
   EXPECT_EQ(count(m_hensa, QStringLiteral("偏差値（ＩＤＭ）")), currentScores);
+  // The result-key indexes are there again after the refill.
+  for (const rv::HensaIndex& ix : rv::hensaIndicesTableOrder())
+    EXPECT_EQ(indexedColumns(m_hensa, ix.pastScoreTable()), QStringList{QStringLiteral("競走成績キー")});
 
   QStringList steps;
   for (const QString& s : m_prompter.statuses())
@@ -134,6 +138,10 @@ TEST_F(CalcHensaKakoTest, CompactionFailureEndsTheProgram) {
   EXPECT_EQ(box.title, QStringLiteral("アイアンハーベスター - データベース最適化（") + m_hensa + QStringLiteral("）"));
   EXPECT_TRUE(testenv::logContains(QStringLiteral("Main"), QStringLiteral("データベース最適化失敗（RVHensaD.mdb）のため異常終了しました。")));
   EXPECT_FALSE(p.containsText(kKakoDone));
+  // The next start puts back the result-key indexes the ended run had taken away.
+  ASSERT_FALSE(rv::CreateHensaTables().error);
+  for (const rv::HensaIndex& ix : rv::hensaIndicesTableOrder())
+    EXPECT_EQ(indexedColumns(m_hensa, ix.pastScoreTable()), QStringList{QStringLiteral("競走成績キー")});
 }
 
 TEST_F(CalcHensaKakoTest, PastCommandReportsElapsedTimeOrStopsOnNo) {
