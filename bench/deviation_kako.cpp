@@ -6,9 +6,8 @@
 // program; skipped when DIR already holds them), prepares RVHensaD.mdb and
 // RV.mdb with its saved queries and links as the start-up does, then runs
 // CalcHensaKako and reports the time of each announced step. For
-// comparison it then measures the floor: copying the four finished past
-// score tables, row for row, into empty tables of the same layout (primary
-// key and result-key index) with plain SQLite.
+// comparison it then measures the floor: plain SQLite writing the same rows
+// into empty tables of the same layout (see below).
 #include "db/LinkTables.h"
 #include "db/WorkingSchema.h"
 #include "deviation/CalcHensaKako.h"
@@ -171,24 +170,33 @@ int main(int argc, char** argv) {
                 qPrintable(label.left(60)));
   }
 
-  // The floor: the same rows written into empty tables of the same layout.
+  // The floor: the same rows, in the same order, written by plain SQLite
+  // into empty tables of the same layout (primary key while inserting, the
+  // result-key index built afterwards). The rows come from temporary copies,
+  // made before the clock starts, so that SQLite cannot simply copy the
+  // finished B-trees.
+  QStringList prepare;
   QStringList floor;
   long long rows = 0;
   for (const rv::HensaIndex& ix : rv::hensaIndicesRunOrder()) {
     const QString copy = quoted(QStringLiteral("floor_") + ix.tableSuffix);
-    floor << QStringLiteral("DROP TABLE IF EXISTS ") + copy
-          << QStringLiteral("CREATE TABLE %1 (レースキー TEXT COLLATE NOCASE, 馬番 TEXT COLLATE NOCASE, "
-                            "競走成績キー TEXT COLLATE NOCASE, score REAL, PRIMARY KEY (レースキー, 馬番))")
+    const QString source = QStringLiteral("\"floor_source_") + ix.tableSuffix + QLatin1Char('"');
+    prepare << QStringLiteral("DROP TABLE IF EXISTS ") + copy << QStringLiteral("DROP TABLE IF EXISTS ") + source
+            << QStringLiteral("CREATE TABLE %1 AS SELECT * FROM %2").arg(source, quoted(ix.pastScoreTable()));
+    floor << QStringLiteral("CREATE TABLE %1 (レースキー TEXT(8) NOT NULL COLLATE NOCASE, 馬番 TEXT(2) NOT NULL COLLATE NOCASE, "
+                            "競走成績キー TEXT(16) COLLATE NOCASE, score SINGLE, PRIMARY KEY (レースキー, 馬番))")
                  .arg(copy)
-          << QStringLiteral("CREATE INDEX %1 ON %2 (競走成績キー)").arg(quoted(QStringLiteral("floor_ix_") + ix.tableSuffix), copy)
-          << QStringLiteral("INSERT INTO %1 SELECT レースキー, 馬番, 競走成績キー, %2 FROM %3")
-                 .arg(copy, quoted(ix.scoreColumn), quoted(ix.pastScoreTable()));
+          << QStringLiteral("INSERT INTO %1 SELECT * FROM %2").arg(copy, source)
+          << QStringLiteral("CREATE INDEX %1 ON %2 (競走成績キー)").arg(quoted(QStringLiteral("floor_ix_") + ix.tableSuffix), copy);
   }
+  sqliteSeconds(s.HensaMdbPath, prepare);
   double floorCpu = 0;
   const double floorSeconds = sqliteSeconds(s.HensaMdbPath, floor, &floorCpu);
   QStringList drop;
   for (const rv::HensaIndex& ix : rv::hensaIndicesRunOrder())
-    drop << QStringLiteral("DROP TABLE ") + quoted(QStringLiteral("floor_") + ix.tableSuffix);
+    drop << QStringLiteral("DROP TABLE ") + quoted(QStringLiteral("floor_") + ix.tableSuffix)
+         << QStringLiteral("DROP TABLE \"floor_source_") + ix.tableSuffix + QLatin1Char('"');
+  drop << QStringLiteral("VACUUM");
   sqliteSeconds(s.HensaMdbPath, drop);
   {
     jet::Error err;
