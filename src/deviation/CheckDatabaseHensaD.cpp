@@ -3,12 +3,12 @@
 #include "deviation/CheckDatabaseHensaD.h"
 
 #include "db/DbAccess.h"
-#include "jet/Format.h"
+#include "db/StartupStatus.h"
 #include "deviation/HensaTables.h"
+#include "jet/Format.h"
 #include "platform/Log.h"
 #include "platform/Prompter.h"
 #include "settings/AppSettings.h"
-#include "startup/AppState.h"
 
 namespace rv {
 
@@ -29,10 +29,6 @@ const QString kMissingDays = QStringLiteral(
     "GROUP BY D番組データ.年月日, レース単位情報（ＩＤＭ）.レースキー "
     "HAVING (((レース単位情報（ＩＤＭ）.レースキー) Is Null)); ");
 
-void showStatus(const QString& text) {
-  if (!appState().DebugMode) prompter().status(text);
-}
-
 // "20040502" → "2004/05/02".
 QString asDisplayDate(const QString& yyyymmdd) {
   jet::Error err;
@@ -46,7 +42,7 @@ jet::Error openFailed(const QString& what) {
 }  // namespace
 
 jet::Error CheckDatabaseHensaD() {
-  showStatus(kChecking);
+  showStartupStatus(kChecking);
 
   bool ok = false;
   DbHandle db = DBOpn(settings().RvMdbPath, ok);
@@ -71,7 +67,7 @@ jet::Error CheckDatabaseHensaD() {
       if (!ok) return openFailed(QStringLiteral("missing day could not be read"));
       const QString text = QStringLiteral("欠落過去分偏差値データ 年月日 ") + asDisplayDate(day);
       logProgress(kSource, text);
-      showStatus(kChecking + QLatin1Char('\n') + text);
+      showStartupStatus(kChecking + QLatin1Char('\n') + text);
       if (!silenced) {
         const MsgAnswer answer =
             showMessage(text + QStringLiteral("\n\n") + QStringLiteral("このメッセージは欠落した日の数だけ表示されます") +

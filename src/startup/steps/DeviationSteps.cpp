@@ -5,11 +5,11 @@
 #include "startup/StartupSteps.h"
 
 #include "db/DbAccess.h"
+#include "db/StartupStatus.h"
 #include "deviation/CalcHensa.h"
 #include "deviation/CheckDatabaseHensaD.h"
 #include "deviation/ClearHensa.h"
 #include "platform/Log.h"
-#include "platform/Prompter.h"
 #include "settings/AppSettings.h"
 #include "startup/AppState.h"
 
@@ -18,10 +18,6 @@
 namespace rv {
 
 namespace {
-
-void showStatus(const QString& text) {
-  if (!appState().DebugMode) prompter().status(text);
-}
 
 void logMain(const QString& text) { logProgress(QStringLiteral("Main"), text); }
 
@@ -46,25 +42,25 @@ StepResult DropWorkTableStep() {
 StepResult CurrentDeviationStep() {
   if (appState().DebugMode) return StepResult::proceed();
   const QString calculating = QStringLiteral("偏差値計算中です");
-  showStatus(calculating);
+  showStartupStatus(calculating);
   logMain(QStringLiteral("偏差値計算開始します"));
   static const std::pair<const char*, const char*> kKinds[] = {
       {"IDM", "IDM偏差値"}, {"ZE", "前日偏差値"}, {"GE", "激走偏差値"}, {"TY", "直前偏差値"}};
   for (const auto& [mode, label] : kKinds) {
-    showStatus(calculating + QLatin1Char('\n') + QString::fromUtf8(label));
+    showStartupStatus(calculating + QLatin1Char('\n') + QString::fromUtf8(label));
     CalcHensa(QString::fromUtf8(mode));
   }
-  showStatus(QStringLiteral("偏差値計算を終了しました"));
+  showStartupStatus(QStringLiteral("偏差値計算を終了しました"));
   logMain(QStringLiteral("偏差値計算を終了しました"));
   return StepResult::proceed();
 }
 
 StepResult RolloverDetectionStep(RolloverState& state) {
   if (appState().DebugMode) return StepResult::proceed();
-  showStatus(QStringLiteral("先週までの偏差値データを移動しています"));
+  showStartupStatus(QStringLiteral("先週までの偏差値データを移動しています"));
   logMain(QStringLiteral("先週までの偏差値データを移動します"));
   state.WeekChanged = ClearHensa();
-  showStatus(QStringLiteral("起動処理中です。しばらくお待ちください"));
+  showStartupStatus(QStringLiteral("起動処理中です。しばらくお待ちください"));
   logMain(QStringLiteral("先週までの偏差値データを移動しました"));
   return StepResult::proceed();
 }
