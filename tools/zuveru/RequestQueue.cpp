@@ -1,3 +1,4 @@
+// Reading pending request rows of PAT通信tbl and stamping them as done.
 #include "RequestQueue.h"
 
 namespace zuveru {

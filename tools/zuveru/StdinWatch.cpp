@@ -1,3 +1,5 @@
+// Polling standard input with a time-out, so that waiting for the stop
+// command is also the pause between two passes over the request table.
 #include "StdinWatch.h"
 
 #include <QElapsedTimer>
