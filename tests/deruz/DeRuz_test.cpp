@@ -346,6 +346,37 @@ TEST(DeRuzUpdate, WeeklySwitchMovesRacesWithTheirAnnotationsIntact) {
   EXPECT_EQ(week->property("DeRuzWeek", err), "20241116");
 }
 
+TEST(DeRuzUpdate, DataPackWithinTheWeekAndAcrossSkippedWeeks) {
+  const QString dir = initDemo("pack");
+  pointIniAt(dir);
+  // A day that is loaded already, and a weekday without races, change nothing.
+  const QByteArray before = folderDigest(dir);
+  EXPECT_EQ(runDeruz({"VOZA", "0", "20241109"}).exitCode, 0);
+  EXPECT_EQ(runDeruz({"VOZA", "0", "20241107"}).exitCode, 0);
+  EXPECT_EQ(folderDigest(dir), before);
+  // A missing day of the week is loaded again.
+  {
+    auto week = openDb(filePath(dir, "this"));
+    ASSERT_FALSE(week->execute("DELETE * FROM T番組データ WHERE 年月日 = '20241110'"));
+    ASSERT_FALSE(week->execute("DELETE * FROM T競走馬データ WHERE 年月日 = '20241110'"));
+  }
+  ASSERT_EQ(runDeruz({"VOZA", "0", "20241110"}).exitCode, 0);
+  {
+    auto week = openDb(filePath(dir, "this"));
+    EXPECT_EQ(single(*week, "SELECT Count(*) FROM T番組データ WHERE 年月日 = '20241110'"), "36");
+    EXPECT_GT(single(*week, "SELECT Count(*) FROM T競走馬データ WHERE 年月日 = '20241110'").toInt(), 36 * 8);
+  }
+  // Two weeks ahead: the skipped week goes straight into the past tables.
+  ASSERT_EQ(runDeruz({"VOZA", "0", "20241126"}).exitCode, 0);
+  auto week = openDb(filePath(dir, "this"));
+  auto data = openDb(filePath(dir, "data"));
+  EXPECT_EQ(rows(*week, "SELECT 年月日 FROM T番組データ GROUP BY 年月日"), QStringList({"20241130", "20241201"}));
+  EXPECT_EQ(rows(*data, "SELECT 年月日 FROM D番組データ WHERE 年月日 >= '20241109' GROUP BY 年月日"),
+            QStringList({"20241109", "20241110", "20241116", "20241117", "20241123", "20241124"}));
+  EXPECT_EQ(single(*data, "SELECT Count(*) FROM D払戻情報データ WHERE 年月日 = '20241124'"),
+            single(*data, "SELECT Count(*) FROM D番組データ WHERE 年月日 = '20241124'"));
+}
+
 TEST(DeRuzUpdate, LastMinuteDataArrivesForThatDayOnly) {
   const QString dir = initDemo("tyb");
   pointIniAt(dir);

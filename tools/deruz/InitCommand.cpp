@@ -31,8 +31,21 @@ namespace {
 const char* kSeedProperty = "DeRuzSeed";
 const char* kWeekProperty = "DeRuzWeek";
 
+// Folder of this program with a trailing "/": the install folder, as the
+// data manager is installed beside the system.
+std::string installFolder() {
+  char buf[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return "./";
+  std::string path(buf, static_cast<size_t>(n));
+  return path.substr(0, path.rfind('/') + 1);
+}
+
 bool fail(SqliteFile& db, const char* what) {
-  std::fprintf(stderr, "DeRuz: %s: %s\n", what, db.error().c_str());
+  const std::string why = !db.error().empty() ? db.error()
+                         : db.handle()        ? sqlite3_errmsg(db.handle())
+                                              : "unknown error";
+  std::fprintf(stderr, "DeRuz: %s: %s\n", what, why.c_str());
   return false;
 }
 
@@ -151,7 +164,8 @@ bool buildData(const std::string& path, const InitOptions& o, Day firstSaturday,
   }
   maker.join();
   if (!written) return fail(db, "cannot write past races");
-  if (!createIndexes(db, VozaFile::Data)) return false;
+  // Small sort buffers let the sorter work on several runs in parallel.
+  if (!db.exec("PRAGMA cache_size=-16384; PRAGMA threads=2") || !createIndexes(db, VozaFile::Data)) return false;
   return db.exec("COMMIT") || fail(db, "cannot commit");
 }
 
@@ -163,6 +177,12 @@ bool buildThis(const std::string& path, const std::string& dataPath, const InitO
       !db.setProperty(kWeekProperty, ymdText(currentSaturday)))
     return fail(db, "cannot write properties");
   if (!writePeople(db, o.seed, currentSaturday - 4)) return fail(db, "cannot write the masters");
+  // An installation that ran the former deviation add-in still lists it
+  // (the system removes that row at its start); it is never started with it.
+  Statement addin(db, insertSql("Sアドイン管理", {"ソフトID", "名称", "パス", "買い目出力", "起動オプション"}));
+  addin.text(1, "RVHensa").text(2, "偏差値計算").text(3, installFolder() + "RVHensa.exe").text(4, "0").text(5, "");
+  addin.step();
+  if (!addin.done()) return fail(db, "cannot write the add-in table");
   // The current week: days before today are finished, the others carry the pack.
   RaceTables tables(db, "T", o.seed);
   std::vector<Horse> weekHorses;
