@@ -48,10 +48,9 @@ const QString kRequestColumns = QStringLiteral(
 // The error of deleting a file that another program holds open.
 constexpr int kPermissionDenied = 70;
 
-// Removes the old RV.mdb with the engine's journal files beside it (a
-// journal left behind would be applied to the new file). Fails, leaving
-// everything as it is, while any program has the file open through the
-// engine layer; the exclusive lock keeps others out until it is gone.
+// Removes the old RV.mdb. Fails, leaving it as it is, while any program has
+// the file open through the engine layer; the exclusive lock keeps others
+// out until it is gone.
 jet::Error deleteOldFile(const QString& path) {
   if (!QFileInfo::exists(path)) return jet::Error::none();
   jet::ExclusiveFileLock lock;
@@ -68,7 +67,6 @@ jet::Error deleteOldFile(const QString& path) {
   if (!QFile::remove(path)) {
     return jet::Error::make(kPermissionDenied, QStringLiteral("削除できません (%1)").arg(path));
   }
-  for (const char* suffix : {"-journal", "-wal", "-shm"}) QFile::remove(path + suffix);
   return jet::Error::none();
 }
 
