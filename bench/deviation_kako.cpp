@@ -8,9 +8,13 @@
 // CalcHensaKako and reports the time of each announced step. For
 // comparison it then measures the floor: plain SQLite writing the same rows
 // into empty tables of the same layout (see below).
+#include "db/AddinItemRows.h"
 #include "db/LinkTables.h"
 #include "db/WorkingSchema.h"
+#include "deviation/CalcHensa.h"
 #include "deviation/CalcHensaKako.h"
+#include "deviation/CheckDatabaseHensaD.h"
+#include "deviation/ClearHensa.h"
 #include "deviation/HensaIndices.h"
 #include "deviation/HensaTables.h"
 #include "jet/Database.h"
@@ -26,6 +30,7 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <functional>
 #include <ctime>
 #include <vector>
 
@@ -133,7 +138,13 @@ int main(int argc, char** argv) {
     return 1;
   }
   rv::CheckDatabaseRV();
+  {
+    jet::Error err;
+    auto vozaThis = jet::Database::open(s.VozaThisPath, err);
+    if (vozaThis) rv::PublishAddinItems(*vozaThis, s.HensaMdbPath);
+  }
   rv::RemakeLinkTables();
+  rv::LinkAddinItemTables();
 
   {
     jet::Error err;
@@ -208,5 +219,26 @@ int main(int argc, char** argv) {
   }
   std::printf("floor (writing the four score tables, %lld rows, plain SQLite): %.2f s (CPU %.2f s)\n", rows,
               floorSeconds, floorCpu);
+
+  // The deviation work of every start on the same data, for comparison.
+  auto timed = [](const char* what, const std::function<void()>& f) {
+    QElapsedTimer t;
+    t.start();
+    const qint64 cpu0 = cpuNs();
+    f();
+    std::printf("  %6.2f  %6.2f  %s\n", t.nsecsElapsed() / 1e9, (cpuNs() - cpu0) / 1e9, what);
+  };
+  std::printf("start-up deviation work on this data:\n    wall     CPU\n");
+  rv::setPrompter(&prompter);
+  timed("CreateHensaTables (tables exist)", [] { rv::CreateHensaTables(); });
+  timed("CheckDatabaseHensaD (nothing missing)", [] { rv::CheckDatabaseHensaD(); });
+  timed("CalcHensa IDM, ZE, GE, TY (current week from nothing)", [] {
+    for (const char* mode : {"IDM", "ZE", "GE", "TY"}) rv::CalcHensa(QString::fromLatin1(mode));
+  });
+  timed("CalcHensa IDM, ZE, GE, TY (nothing to add)", [] {
+    for (const char* mode : {"IDM", "ZE", "GE", "TY"}) rv::CalcHensa(QString::fromLatin1(mode));
+  });
+  timed("ClearHensa (no switch)", [] { rv::ClearHensa(); });
+  rv::setPrompter(nullptr);
   return 0;
 }
