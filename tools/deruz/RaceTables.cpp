@@ -36,9 +36,9 @@ std::string signedText(int v) {
 }
 
 std::string tenths3(int tenths) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "%03d", std::clamp(tenths, 0, 999));
-  return buf;
+  const int v = std::clamp(tenths, 0, 999);
+  return std::string{static_cast<char>('0' + v / 100), static_cast<char>('0' + v / 10 % 10),
+                     static_cast<char>('0' + v % 10)};
 }
 
 std::string raceTimeText(int tenths) {
@@ -273,6 +273,7 @@ bool RaceTables::extended(const Race& race, const std::vector<Runner>& runners) 
 }
 
 bool RaceTables::training(const Race& race, const std::vector<Runner>& runners) {
+  const std::string commentDay = ymdText(race.day - 3);
   Statement& st = statement(
       m_prefix + "調教分析データ",
       {"レースキー", "馬番", "競走成績キー", "調教タイプ", "調教コース種別", "調教距離", "調教重点",
@@ -286,7 +287,7 @@ bool RaceTables::training(const Race& race, const std::vector<Runner>& runners) 
         .t(std::to_string(rng.range(1, 3))).i(std::clamp(static_cast<int>(rng.normal(55, 10)), 20, 90))
         .i(std::clamp(static_cast<int>(rng.normal(55, 10)), 20, 90)).t(std::string(1, "ABCD"[rng.range(0, 3)]))
         .t(std::to_string(rng.range(1, 4))).t(std::to_string(rng.range(1, 5))).t(rng.pick(kTrainingComments))
-        .t(ymdText(race.day - 3)).t(std::to_string(rng.range(1, 3)))
+        .t(commentDay).t(std::to_string(rng.range(1, 3)))
         .i(std::clamp(static_cast<int>(rng.normal(52, 10)), 20, 90)).t(pad2(rng.range(1, 5)));
     if (!run(st)) return false;
   }

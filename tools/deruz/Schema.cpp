@@ -225,10 +225,8 @@ std::vector<TableDef> buildTables() {
   addRaceTable(t, "成績データ", raceResultColumns(),
                {pk({"レースキー", "馬番"}), idx("競走成績キー"), idx("血統登録番号")});
   addRaceTable(t, "成績レースデータ", raceSummaryColumns(), {pk({"レースキー"}), idx("年月日")});
-  addRaceTable(t, "成績拡張データ", extendedResultColumns(),
-               {pk({"レースキー", "馬番"}), idx("競走成績キー")});
-  addRaceTable(t, "調教分析データ", trainingColumns(),
-               {pk({"レースキー", "馬番"}), idx("競走成績キー")});
+  addRaceTable(t, "成績拡張データ", extendedResultColumns(), {pk({"レースキー", "馬番"})});
+  addRaceTable(t, "調教分析データ", trainingColumns(), {pk({"レースキー", "馬番"})});
   addRaceTable(t, "直前情報データ", lastMinuteColumns(),
                {pk({"レースキー", "馬番"}), idx("競走成績キー")});
   addRaceTable(t, "払戻情報データ", payoutColumns(), {pk({"レースキー"}), idx("年月日")});

@@ -46,9 +46,12 @@ double Rng::normal(double mean, double sd) {
 }
 
 std::string pad2(int v) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "%02d", v);
-  return buf;
+  if (v < 0 || v > 99) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02d", v);
+    return buf;
+  }
+  return std::string{static_cast<char>('0' + v / 10), static_cast<char>('0' + v % 10)};
 }
 
 double round1(double v) { return std::round(v * 10.0) / 10.0; }

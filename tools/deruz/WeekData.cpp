@@ -138,12 +138,15 @@ bool writePreviousRuns(SqliteFile& db, const std::string& dataSchema, Day before
       return false;
     }
   }
-  std::string extCols;
-  for (const std::string& def : findTable("T前走拡張データ")->columns)
+  // Extended results of the same runs, found by their race key and horse number.
+  std::string extCols, extValues;
+  for (const std::string& def : findTable("T前走拡張データ")->columns) {
     extCols += (extCols.empty() ? "" : ", ") + quoteName(columnName(def));
-  return db.exec("INSERT OR IGNORE INTO \"T前走拡張データ\" (" + extCols + ") SELECT " + extCols +
-                 " FROM " + ds + "\"D成績拡張データ\" WHERE \"競走成績キー\" IN "
-                 "(SELECT \"競走成績キー\" FROM \"T前走データ\")");
+    extValues += (extValues.empty() ? "e." : ", e.") + quoteName(columnName(def));
+  }
+  return db.exec("INSERT OR IGNORE INTO \"T前走拡張データ\" (" + extCols + ") SELECT " + extValues +
+                 " FROM \"T前走データ\" p JOIN " + ds + "\"D成績拡張データ\" e ON e.\"レースキー\" = "
+                 "p.\"レースキー\" AND e.\"馬番\" = p.\"馬番\"");
 }
 
 bool writeHorses(SqliteFile& db, uint64_t seed, const std::vector<Horse>& horses, double watchedShare) {
