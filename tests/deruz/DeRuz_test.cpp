@@ -346,6 +346,15 @@ TEST(DeRuzUpdate, WeeklySwitchMovesRacesWithTheirAnnotationsIntact) {
   EXPECT_EQ(week->property("DeRuzWeek", err), "20241116");
 }
 
+TEST(DeRuzInit, MemoColumnsKeepTextThatLooksLikeANumber) {
+  const QString dir = initDemo("memo");
+  auto week = openDb(filePath(dir, "this"));
+  ASSERT_TRUE(week);
+  ASSERT_FALSE(week->execute("UPDATE T番組データ SET ユーザメモ = '0012', ユーザ短評 = '007' WHERE レースキー = '05246401'"));
+  EXPECT_EQ(single(*week, "SELECT ユーザメモ FROM T番組データ WHERE レースキー = '05246401'"), "0012");
+  EXPECT_EQ(single(*week, "SELECT ユーザ短評 FROM T番組データ WHERE レースキー = '05246401'"), "007");
+}
+
 TEST(DeRuzUpdate, DataPackWithinTheWeekAndAcrossSkippedWeeks) {
   const QString dir = initDemo("pack");
   pointIniAt(dir);

@@ -332,7 +332,9 @@ std::string createTableSql(const TableDef& table) {
     const size_t space = def.rfind(' ');
     const std::string type = def.substr(space + 1);
     if (i) sql += ", ";
-    sql += sqlName(def.substr(0, space)) + " " + type;
+    // "MEMO TEXT", not "MEMO": SQLite would give a bare MEMO column numeric
+    // affinity and turn a memo such as "0012" into the number 12.
+    sql += sqlName(def.substr(0, space)) + " " + (type == "MEMO" ? std::string("MEMO TEXT") : type);
     if (type.rfind("TEXT", 0) == 0 || type == "MEMO") sql += " COLLATE NOCASE";
   }
   return sql + ")";
