@@ -1,7 +1,8 @@
 // Value texts of field records; see ValueText.h.
 #include "db/ValueText.h"
 
-#include <QRegularExpression>
+#include "jet/DateConvert.h"
+
 
 namespace rv {
 
@@ -50,22 +51,7 @@ QString valueText(const QVariant& value, jet::FieldType type) {
 }
 
 std::optional<QDateTime> parseDateTimeText(const QString& text) {
-  static const QRegularExpression pattern(QStringLiteral(
-      R"(^(?:(\d{4})[/-](\d{1,2})[/-](\d{1,2}))?(?:(?:\s+|T|^)(\d{1,2}):(\d{1,2})(?::(\d{1,2}))?)?$)"));
-  const QRegularExpressionMatch m = pattern.match(text.trimmed());
-  if (!m.hasMatch() || (m.captured(1).isEmpty() && m.captured(4).isEmpty())) return std::nullopt;
-
-  QDate date = kZeroDay;
-  if (!m.captured(1).isEmpty()) {
-    date = QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-    if (!date.isValid()) return std::nullopt;
-  }
-  QTime time(0, 0);
-  if (!m.captured(4).isEmpty()) {
-    time = QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
-    if (!time.isValid()) return std::nullopt;
-  }
-  return QDateTime(date, time);
+  return jet::toDateTime(QVariant(text));
 }
 
 }  // namespace rv

@@ -64,7 +64,7 @@ std::optional<QDateTime> toDateTime(const QVariant& value) {
   }
   const QString text = value.toString().trimmed();
   static const QRegularExpression re(QStringLiteral(
-      "^(?:(\\d{4})[/-](\\d{1,2})[/-](\\d{1,2}))?(?:[ T]*(\\d{1,2}):(\\d{2})(?::(\\d{2}))?)?$"));
+      "^(?:(\\d{4})[/-](\\d{1,2})[/-](\\d{1,2}))?(?:[ T]*(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?)?$"));
   const auto m = re.match(text);
   if (!m.hasMatch() || text.isEmpty()) return std::nullopt;
   QDate date = kEpoch;
