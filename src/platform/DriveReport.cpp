@@ -13,15 +13,20 @@ namespace {
 
 // mountinfo escapes blanks, tabs, line breaks and backslashes as \ooo;
 // /dev/disk/by-label names escape bytes as \xNN.
-QString unescapeOctal(const QString& field) {
-  const QByteArray in = field.toUtf8();
+// Replaces each escape (a backslash, `lead`, then `digits` digits of `base`)
+// by the byte it stands for; anything else is kept as it is.
+QString unescapeBytes(const QString& text, const QByteArray& lead, int digits, int base) {
+  const QByteArray in = text.toUtf8();
+  const int length = 1 + int(lead.size()) + digits;
   QByteArray out;
   for (int i = 0; i < in.size(); ++i) {
     bool ok = false;
-    const int code = (in[i] == '\\' && i + 3 < in.size()) ? in.mid(i + 1, 3).toInt(&ok, 8) : 0;
+    const int code = (in[i] == '\\' && i + length <= in.size() && in.mid(i + 1, lead.size()) == lead)
+                         ? in.mid(i + 1 + lead.size(), digits).toInt(&ok, base)
+                         : 0;
     if (ok) {
       out.append(static_cast<char>(code));
-      i += 3;
+      i += length - 1;
     } else {
       out.append(in[i]);
     }
@@ -29,23 +34,9 @@ QString unescapeOctal(const QString& field) {
   return QString::fromUtf8(out);
 }
 
-QString unescapeHex(const QString& name) {
-  const QByteArray in = name.toUtf8();
-  QByteArray out;
-  for (int i = 0; i < in.size(); ++i) {
-    bool ok = false;
-    const int code = (in[i] == '\\' && i + 3 < in.size() && in[i + 1] == 'x')
-                         ? in.mid(i + 2, 2).toInt(&ok, 16)
-                         : 0;
-    if (ok) {
-      out.append(static_cast<char>(code));
-      i += 3;
-    } else {
-      out.append(in[i]);
-    }
-  }
-  return QString::fromUtf8(out);
-}
+QString unescapeOctal(const QString& field) { return unescapeBytes(field, QByteArray(), 3, 8); }
+
+QString unescapeHex(const QString& name) { return unescapeBytes(name, QByteArrayLiteral("x"), 2, 16); }
 
 QString nearestExistingFolder(const QString& path) {
   QFileInfo fi(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));

@@ -105,10 +105,6 @@ bool runStep(const std::function<StepResult()>& step) {
 
 void releaseSingleInstance() { instanceLock().release(); }
 
-void showStartupStatus(const QString& text) {
-  if (!appState().DebugMode) prompter().status(text);
-}
-
 StartupOutcome Main(const QStringList& arguments, StartupUi& ui) {
   const bool headless = appState().Headless;
   appState() = AppState{};

@@ -3,6 +3,7 @@
 // between the steps and the rule of which failures end the program.
 #pragma once
 
+#include "db/StartupStatus.h"  // showStartupStatus, for the steps
 #include "startup/StartupUi.h"
 
 #include <QStringList>
@@ -21,8 +22,5 @@ StartupOutcome Main(const QStringList& arguments, StartupUi& ui);
 
 // Releases the single-instance lock taken by Main (at program end; tests).
 void releaseSingleInstance();
-
-// The status line of the start-up: shown unless DebugMode is set.
-void showStartupStatus(const QString& text);
 
 }  // namespace rv
