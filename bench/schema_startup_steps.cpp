@@ -14,7 +14,7 @@
 #include "deviation/HensaTables.h"
 #include "platform/Log.h"
 #include "settings/AppSettings.h"
-#include "startup/AppState.h"
+#include "platform/AppState.h"
 #include "startup/StartupSteps.h"
 
 #include <QCoreApplication>

@@ -9,7 +9,7 @@
 // program exits 0. A start-up that ends the program exits 1.
 #include "platform/Prompter.h"
 #include "platform/ui/QtPrompter.h"
-#include "startup/AppState.h"
+#include "platform/AppState.h"
 #include "startup/Main.h"
 #include "startup/ui/QtStartupUi.h"
 

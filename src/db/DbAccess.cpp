@@ -12,7 +12,7 @@
 #include "db/ValueText.h"
 #include "platform/Log.h"
 #include "platform/Prompter.h"
-#include "startup/AppState.h"
+#include "platform/AppState.h"
 
 #include <chrono>
 #include <thread>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/Prompter.h"
-#include "startup/AppState.h"
+#include "platform/AppState.h"
 
 #include <QString>
 

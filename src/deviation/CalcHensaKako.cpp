@@ -8,7 +8,7 @@
 #include "platform/Log.h"
 #include "platform/Prompter.h"
 #include "settings/AppSettings.h"
-#include "startup/AppState.h"
+#include "platform/AppState.h"
 
 #include <QFileInfo>
 #include <QStringList>

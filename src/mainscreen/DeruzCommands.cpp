@@ -2,7 +2,7 @@
 
 #include "platform/Log.h"
 #include "platform/Process.h"
-#include "startup/AppState.h"
+#include "platform/AppState.h"
 
 namespace rv {
 

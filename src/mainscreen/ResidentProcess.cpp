@@ -8,7 +8,7 @@
 #include "platform/Process.h"
 #include "platform/Prompter.h"
 #include "settings/AppSettings.h"
-#include "startup/AppState.h"
+#include "platform/AppState.h"
 
 #include <QElapsedTimer>
 #include <QThread>

@@ -29,7 +29,7 @@
 #include "platform/Cp932.h"
 #include "platform/Log.h"
 #include "platform/Prompter.h"
-#include "startup/AppState.h"
+#include "platform/AppState.h"
 
 extern char** environ;
 

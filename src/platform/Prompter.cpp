@@ -7,7 +7,7 @@
 
 #include <QCoreApplication>
 
-#include "startup/AppState.h"
+#include "platform/AppState.h"
 
 namespace rv {
 

@@ -6,7 +6,7 @@
 #include <QDir>
 #include <QSettings>
 
-#include "startup/AppState.h"
+#include "platform/AppState.h"
 
 namespace rv {
 

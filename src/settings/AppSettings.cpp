@@ -17,7 +17,7 @@
 #include "platform/IniFile.h"
 #include "platform/Log.h"
 #include "settings/Scramble.h"
-#include "startup/AppState.h"
+#include "platform/AppState.h"
 
 namespace rv {
 

@@ -6,7 +6,7 @@
 #include "platform/Log.h"
 #include "platform/Process.h"
 #include "settings/AppSettings.h"
-#include "startup/AppState.h"
+#include "platform/AppState.h"
 #include "startup/Main.h"
 #include "startup/StartupSteps.h"
 

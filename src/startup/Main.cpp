@@ -5,7 +5,7 @@
 #include "platform/Log.h"
 #include "platform/Prompter.h"
 #include "settings/AppSettings.h"
-#include "startup/AppState.h"
+#include "platform/AppState.h"
 #include "startup/SingleInstance.h"
 #include "startup/StartupSteps.h"
 #include "startup/Version.h"

@@ -5,7 +5,7 @@
 #include "LogReader.h"
 #include "deviation/CheckDatabaseHensaD.h"
 #include "deviation/HensaTables.h"
-#include "startup/AppState.h"
+#include "platform/AppState.h"
 #include "settings/AppSettings.h"
 
 namespace devtest {

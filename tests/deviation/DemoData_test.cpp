@@ -16,7 +16,7 @@
 #include "jet/Database.h"
 #include "platform/IniFile.h"
 #include "settings/AppSettings.h"
-#include "startup/AppState.h"
+#include "platform/AppState.h"
 #include "startup/StartupSteps.h"
 
 #include <QHash>

@@ -7,7 +7,7 @@
 #include "deviation/HensaTables.h"
 #include "jet/Database.h"
 #include "settings/AppSettings.h"
-#include "startup/AppState.h"
+#include "platform/AppState.h"
 
 #include <sqlite3.h>
 

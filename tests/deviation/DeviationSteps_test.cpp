@@ -5,7 +5,7 @@
 #include "LogReader.h"
 #include "deviation/HensaIndices.h"
 #include "settings/AppSettings.h"
-#include "startup/AppState.h"
+#include "platform/AppState.h"
 #include "startup/StartupSteps.h"
 
 namespace devtest {

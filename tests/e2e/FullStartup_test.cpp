@@ -10,7 +10,7 @@
 #include "mainscreen/ResidentProcess.h"
 #include "platform/IniFile.h"
 #include "settings/AppSettings.h"
-#include "startup/AppState.h"
+#include "platform/AppState.h"
 #include "startup/Main.h"
 #include "startup/Version.h"
 

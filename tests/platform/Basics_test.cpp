@@ -4,7 +4,7 @@
 #include "ScriptedPrompter.h"
 #include "platform/FieldRecord.h"
 #include "platform/Prompter.h"
-#include "startup/AppState.h"
+#include "platform/AppState.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "jet/Database.h"
 #include "settings/AppSettings.h"
-#include "startup/AppState.h"
+#include "platform/AppState.h"
 
 #include "LogReader.h"
 #include "ScriptedPrompter.h"

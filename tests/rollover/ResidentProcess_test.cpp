@@ -4,7 +4,7 @@
 
 #include "jet/Database.h"
 #include "settings/AppSettings.h"
-#include "startup/AppState.h"
+#include "platform/AppState.h"
 
 #include "FakeClocks.h"
 #include "LogReader.h"

@@ -5,7 +5,7 @@
 
 #include "jet/Database.h"
 #include "settings/AppSettings.h"
-#include "startup/AppState.h"
+#include "platform/AppState.h"
 
 #include "LogReader.h"
 #include "ScriptedPrompter.h"

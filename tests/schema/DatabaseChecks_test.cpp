@@ -6,7 +6,7 @@
 #include "TestEnvironment.h"
 #include "db/DatabaseChecks.h"
 #include "settings/AppSettings.h"
-#include "startup/AppState.h"
+#include "platform/AppState.h"
 
 #include <QDir>
 #include <QFile>

@@ -7,7 +7,7 @@
 #include "TestEnvironment.h"
 #include "db/AddinItemRows.h"
 #include "settings/AppSettings.h"
-#include "startup/AppState.h"
+#include "platform/AppState.h"
 #include "startup/StartupSteps.h"
 
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "TestEnvironment.h"
 #include "platform/Log.h"
 #include "settings/AppSettings.h"
-#include "startup/AppState.h"
+#include "platform/AppState.h"
 
 #include <QDir>
 #include <QFile>

@@ -10,7 +10,7 @@
 #include "platform/Log.h"
 #include "settings/AppSettings.h"
 #include "settings/Scramble.h"
-#include "startup/AppState.h"
+#include "platform/AppState.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "platform/IniFile.h"
 #include "settings/AppSettings.h"
-#include "startup/AppState.h"
+#include "platform/AppState.h"
 #include "startup/Main.h"
 #include "startup/SingleInstance.h"
 #include "startup/StartupSteps.h"

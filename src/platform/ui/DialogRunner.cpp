@@ -1,6 +1,6 @@
 #include "platform/ui/DialogRunner.h"
 
-#include "startup/AppState.h"
+#include "platform/AppState.h"
 
 #include <QDialog>
 

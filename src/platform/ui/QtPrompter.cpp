@@ -1,6 +1,6 @@
 #include "platform/ui/QtPrompter.h"
 
-#include "startup/AppState.h"
+#include "platform/AppState.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -11,7 +11,7 @@
 #include "deviation/ClearHensa.h"
 #include "platform/Log.h"
 #include "settings/AppSettings.h"
-#include "startup/AppState.h"
+#include "platform/AppState.h"
 
 #include <utility>
 

@@ -2,7 +2,7 @@
 #include "startup/StartupSteps.h"
 
 #include "settings/AppSettings.h"
-#include "startup/AppState.h"
+#include "platform/AppState.h"
 #include "startup/Rollover.h"
 #include "startup/RolloverCleanUp.h"
 

@@ -1,6 +1,6 @@
 #include "startup/ui/frmRVStartUp.h"
 
-#include "startup/AppState.h"
+#include "platform/AppState.h"
 #include "startup/Version.h"
 
 #include <QLabel>

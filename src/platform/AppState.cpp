@@ -1,4 +1,4 @@
-#include "startup/AppState.h"
+#include "platform/AppState.h"
 
 namespace rv {
 

@@ -1,4 +1,5 @@
-// Process-wide flags set by the start-up and read everywhere.
+// Process-wide flags set by the start-up and read by every layer; it lives in
+// the lowest layer so that every include points down.
 #pragma once
 
 #include <QString>
