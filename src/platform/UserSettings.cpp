@@ -23,17 +23,31 @@ QString settingKey(const QString& section, const QString& key) {
 
 }  // namespace
 
-QString userSettingsPath() { return configHome() + QLatin1Char('/') + kAppTitle + QStringLiteral(".ini"); }
+QString userSettingsPathOf(const QString& application) {
+  return configHome() + QLatin1Char('/') + application + QStringLiteral(".ini");
+}
 
-QString GetSetting(const QString& section, const QString& key, const QString& defaultValue) {
-  const QSettings store(userSettingsPath(), QSettings::IniFormat);
+QString userSettingsPath() { return userSettingsPathOf(kAppTitle); }
+
+QString GetAppSetting(const QString& application, const QString& section, const QString& key,
+                      const QString& defaultValue) {
+  const QSettings store(userSettingsPathOf(application), QSettings::IniFormat);
   return store.value(settingKey(section, key), defaultValue).toString();
 }
 
-void SaveSetting(const QString& section, const QString& key, const QString& value) {
-  QSettings store(userSettingsPath(), QSettings::IniFormat);
+void SaveAppSetting(const QString& application, const QString& section, const QString& key,
+                    const QString& value) {
+  QSettings store(userSettingsPathOf(application), QSettings::IniFormat);
   store.setValue(settingKey(section, key), value);
   store.sync();
+}
+
+QString GetSetting(const QString& section, const QString& key, const QString& defaultValue) {
+  return GetAppSetting(kAppTitle, section, key, defaultValue);
+}
+
+void SaveSetting(const QString& section, const QString& key, const QString& value) {
+  SaveAppSetting(kAppTitle, section, key, value);
 }
 
 void DeleteSetting(const QString& section, const QString& key) {

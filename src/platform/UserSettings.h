@@ -22,4 +22,12 @@ void DeleteSetting(const QString& section, const QString& key);
 // Absolute path of the file that holds the store.
 QString userSettingsPath();
 
+// The same store of another application of the suite (its own file
+// $XDG_CONFIG_HOME/<application>.ini), for hand-overs to that program.
+QString GetAppSetting(const QString& application, const QString& section, const QString& key,
+                      const QString& defaultValue = QString());
+void SaveAppSetting(const QString& application, const QString& section, const QString& key,
+                    const QString& value);
+QString userSettingsPathOf(const QString& application);
+
 }  // namespace rv
