@@ -1,0 +1,329 @@
+// The menu and toolbar commands against a recording host and shared
+// services component, with real programs in a temporary install folder.
+#include "mainscreen/MenuCommands.h"
+
+#include "jet/Database.h"
+#include "mainscreen/ResidentProcess.h"
+#include "platform/AppState.h"
+#include "platform/Process.h"
+#include "platform/UserSettings.h"
+#include "settings/AppSettings.h"
+#include "startup/Version.h"
+
+#include "FakeClocks.h"
+#include "LogReader.h"
+#include "MenuFakes.h"
+#include "TestEnvironment.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+
+#include <csignal>
+#include <gtest/gtest.h>
+
+namespace {
+
+using menutest::FakeHost;
+using menutest::FakeServices;
+using menutest::RecordingPrompter;
+
+QStringList withoutEventRuns(const QStringList& calls) {
+  QStringList kept;
+  for (const QString& c : calls)
+    if (c != QLatin1String("events")) kept << c;
+  return kept;
+}
+
+// Pids of running processes whose name is `name` (as ShellIfNotRunning sees it).
+QList<qint64> processesNamed(const QString& name) {
+  QList<qint64> pids;
+  for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+    bool isPid = false;
+    const qint64 pid = entry.toLongLong(&isPid);
+    if (isPid && rv::processNameOf(pid) == name) pids << pid;
+  }
+  return pids;
+}
+
+class MenuCommandsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    install = testenv::freshDir(QStringLiteral("install"));
+    rv::appState() = rv::AppState{};
+    rv::appState().InstallDir = install + QLatin1Char('/');
+    rv::settings() = rv::AppSettings{};
+    rv::settings().RvMdbPath = install + QStringLiteral("/RV.mdb");
+    testenv::clearLog();
+
+    jet::Error err;
+    auto db = jet::Database::create(rv::settings().RvMdbPath, err);
+    ASSERT_FALSE(err) << err.text.toStdString();
+    ASSERT_FALSE(db->execute(QStringLiteral("CREATE TABLE T番組データ (レースキー TEXT(8), 年月日 TEXT(8))")));
+    ASSERT_FALSE(db->execute(
+        QStringLiteral("INSERT INTO T番組データ (レースキー, 年月日) VALUES ('05241101', '20240512')")));
+    db->close();
+  }
+
+  void TearDown() override {
+    rv::StopResidentProcess(std::chrono::seconds(2));
+    for (qint64 pid : started) ::kill(static_cast<pid_t>(pid), SIGKILL);
+    rv::residentProcess() = {};
+    rv::appState() = rv::AppState{};
+    rv::settings() = rv::AppSettings{};
+  }
+
+  void installAs(const QString& source, const QString& name) {
+    const QString target = install + QLatin1Char('/') + name;
+    ASSERT_TRUE(QFile::copy(source, target));
+    QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  }
+
+  void installResidentProcess() {
+    installAs(testenv::builtProgram(QStringLiteral("ZUVeru.exe")), rv::kResidentProgram);
+  }
+
+  QString install;
+  QStringList calls;
+  FakeHost host{calls};
+  FakeServices services{calls};
+  RecordingPrompter prompts{calls};
+  testenv::ScopedPrompter scopedPrompter{prompts};
+  testenv::FakeClock clock{QDateTime(QDate(2024, 5, 12), QTime(9, 30))};
+  testenv::ScopedClock scopedClock{clock};
+  rv::MenuCommands commands{host, services};
+  QList<qint64> started;
+};
+
+enum class Source { Menu, Button, ButtonMenu };
+
+struct DispatchCase {
+  Source source;
+  const char* name;
+  QStringList expected;
+};
+
+TEST_F(MenuCommandsTest, EachControlCallsItsOperationsInOrder) {
+  const DispatchCase cases[] = {
+      {Source::Menu, "mnuQuit", {"closeWindow"}},
+      {Source::Menu, "mnuReplace", {"ViewData"}},
+      {Source::Menu, "mnuDefault", {"restoreDefaultSize"}},
+      {Source::Menu, "mnuRaceName", {"op18 0"}},
+      {Source::Menu, "mnuUmeName", {"op17 0"}},
+      {Source::Menu, "mnuFindMenu", {"op14 0"}},
+      {Source::Menu, "mnuClock", {"op2", "events", "op1"}},
+      {Source::Menu, "mnuCheckUmaToday", {"op7 D", "op9 20040509", "op5 0"}},
+      {Source::Menu, "mnuCheckUmaAll", {"op6 0"}},
+      {Source::Menu, "mnuTools", {}},
+      {Source::Menu, "mnuRace", {}},
+      {Source::Menu, "", {}},
+      {Source::Button, "tlbCheckRace", {"ViewData"}},
+      {Source::Button, "tlbQuit", {"closeWindow"}},
+      {Source::Button, "", {}},  // the drop-down button itself
+      {Source::Button, "bmnuRaceName", {}},
+      {Source::ButtonMenu, "bmnuRaceName", {"op18 0"}},
+      {Source::ButtonMenu, "bmnuUmaName", {"op17 0"}},
+      {Source::ButtonMenu, "tlbQuit", {}},
+  };
+  for (const DispatchCase& c : cases) {
+    calls.clear();
+    const QString name = QString::fromUtf8(c.name);
+    rv::CommandOutcome outcome = rv::CommandOutcome::EndProgram;
+    switch (c.source) {
+      case Source::Menu: outcome = commands.runMenuCommand(name); break;
+      case Source::Button: outcome = commands.runToolbarButton(name); break;
+      case Source::ButtonMenu: outcome = commands.runToolbarMenu(name); break;
+    }
+    EXPECT_EQ(outcome, rv::CommandOutcome::Done) << c.name;
+    EXPECT_EQ(calls, c.expected) << c.name << ": " << calls.join(", ").toStdString();
+  }
+  EXPECT_TRUE(prompts.boxes().isEmpty());
+}
+
+TEST_F(MenuCommandsTest, CommandsBuiltElsewhereReachTheOneHookByName) {
+  QStringList reached;
+  commands.hooks().pendingCommand = [&](const QString& command) {
+    reached << command;
+    return command == QLatin1String("mnuOption") ? rv::CommandOutcome::EndProgram
+                                                 : rv::CommandOutcome::Done;
+  };
+  for (const QString& command : rv::pendingMenuCommands()) {
+    reached.clear();
+    const rv::CommandOutcome expected = command == QLatin1String("mnuOption")
+                                            ? rv::CommandOutcome::EndProgram
+                                            : rv::CommandOutcome::Done;
+    EXPECT_EQ(commands.runMenuCommand(command), expected) << command.toStdString();
+    EXPECT_EQ(reached, QStringList{command});
+  }
+
+  reached.clear();
+  EXPECT_EQ(commands.runToolbarButton(QStringLiteral("tlbVOZA")), rv::CommandOutcome::Done);
+  EXPECT_EQ(reached, (QStringList{"mnuPack", "mnuCY", "mnuTY", "mnuHJ", "mnuSe", "mnuSK"}));
+  EXPECT_TRUE(calls.isEmpty());
+}
+
+TEST_F(MenuCommandsTest, CommandBuiltElsewhereWithoutHookOnlyLeavesALogEntry) {
+  EXPECT_EQ(commands.runMenuCommand(QStringLiteral("mnuOption")), rv::CommandOutcome::Done);
+  EXPECT_TRUE(testenv::logContains(QStringLiteral("mnuOption_Click"), QString()));
+  EXPECT_TRUE(calls.isEmpty());
+  EXPECT_TRUE(prompts.boxes().isEmpty());
+}
+
+TEST_F(MenuCommandsTest, FailedCompactionEndsTheProgramWithoutRestartingTheResidentProcess) {
+  installResidentProcess();
+  ASSERT_FALSE(rv::StartResidentProcess());
+  ASSERT_GT(rv::residentProcess().processId, 0);
+  services.compactionResult = 0;
+
+  EXPECT_EQ(commands.runMenuCommand(QStringLiteral("mnuCompaction")), rv::CommandOutcome::EndProgram);
+  EXPECT_EQ(services.residentAtCompaction, 0);
+  EXPECT_EQ(rv::residentProcess().processId, 0);
+  EXPECT_EQ(withoutEventRuns(calls), QStringList{"op4 0"});
+  EXPECT_TRUE(testenv::logContains(QStringLiteral("mnuCompaction_Click"), QString()));
+}
+
+TEST_F(MenuCommandsTest, CompactionAndBackupRunWithTheResidentProcessStoppedAndRestartIt) {
+  installResidentProcess();
+  struct Case {
+    const char* command;
+    const char* call;
+    qint64 FakeServices::*residentDuring;
+  };
+  const Case cases[] = {{"mnuCompaction", "op4 0", &FakeServices::residentAtCompaction},
+                        {"mnuBackup", "op15 0", &FakeServices::residentAtBackup}};
+  for (const Case& c : cases) {
+    calls.clear();
+    ASSERT_FALSE(rv::StartResidentProcess());
+    const qint64 before = rv::residentProcess().processId;
+    ASSERT_GT(before, 0);
+
+    EXPECT_EQ(commands.runMenuCommand(QString::fromUtf8(c.command)), rv::CommandOutcome::Done);
+    EXPECT_EQ(services.*(c.residentDuring), 0) << c.command;
+    EXPECT_EQ(withoutEventRuns(calls), QStringList{QString::fromUtf8(c.call)});
+    const qint64 after = rv::residentProcess().processId;
+    EXPECT_GT(after, 0) << c.command;
+    EXPECT_NE(after, before) << c.command;
+  }
+}
+
+TEST_F(MenuCommandsTest, TodayAnalysisStoresTheShownDateAndStartsTheProgramOnce) {
+  installAs(testenv::helperProgram(QStringLiteral("sleeper")), QStringLiteral("RVToday.exe"));
+  ASSERT_TRUE(processesNamed(QStringLiteral("RVToday")).isEmpty());
+
+  commands.runMenuCommand(QStringLiteral("mnuTodayAna"));
+  EXPECT_EQ(rv::GetAppSetting(QStringLiteral("RVToday"), QStringLiteral("Today"), QStringLiteral("Date")),
+            QStringLiteral("2004/05/09"));
+  EXPECT_TRUE(QFile::exists(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/RVToday.ini")));
+  started = processesNamed(QStringLiteral("RVToday"));
+  EXPECT_EQ(started.size(), 1);
+
+  // Again while it runs (here from the toolbar): only the date changes.
+  host.dateText = QStringLiteral("2004/05/15");
+  commands.runToolbarButton(QStringLiteral("tlbTodayAna"));
+  EXPECT_EQ(rv::GetAppSetting(QStringLiteral("RVToday"), QStringLiteral("Today"), QStringLiteral("Date")),
+            QStringLiteral("2004/05/15"));
+  started = processesNamed(QStringLiteral("RVToday"));
+  EXPECT_EQ(started.size(), 1);
+  EXPECT_TRUE(prompts.boxes().isEmpty());
+}
+
+TEST_F(MenuCommandsTest, MissingProgramOfTheSuiteIsNamedToTheUserAndLogged) {
+  struct Case {
+    Source source;
+    const char* control;
+    const char* program;
+    const char* procedure;
+  };
+  const Case cases[] = {
+      {Source::Menu, "mnuMapi", "RVMapi.exe", "mnuMapi_Click"},
+      {Source::Menu, "mnuTodayAna", "RVToday.exe", "mnuTodayAna_Click"},
+      {Source::Menu, "mnuRVA", "RVAnalyze.exe", "mnuRVA_Click"},
+      {Source::Menu, "mnuFavorites", "RVFavorites.exe", "mnuFavorites_Click"},
+      {Source::Menu, "mnuKakeibo", "RODidod.exe", "mnuKakeibo_Click"},
+      {Source::Menu, "mnuAddin", "RVAddin.exe", "mnuAddin_Click"},
+      {Source::Button, "tlbTodayAna", "RVToday.exe", "tlbMain_ButtonClick"},
+  };
+  for (const Case& c : cases) {
+    prompts.clear();
+    calls.clear();
+    testenv::clearLog();
+    const QString control = QString::fromUtf8(c.control);
+    const rv::CommandOutcome outcome = c.source == Source::Menu ? commands.runMenuCommand(control)
+                                                                : commands.runToolbarButton(control);
+    EXPECT_EQ(outcome, rv::CommandOutcome::Done) << c.control;
+    ASSERT_EQ(prompts.boxes().size(), 1) << c.control;
+    EXPECT_TRUE(prompts.lastBox().text.contains(QString::fromUtf8(c.program))) << c.control;
+    EXPECT_EQ(prompts.lastBox().icon, rv::MsgIcon::Warning);
+    EXPECT_TRUE(testenv::logContains(QString::fromUtf8(c.procedure),
+                                     install + QLatin1Char('/') + QString::fromUtf8(c.program)))
+        << c.control;
+    EXPECT_TRUE(withoutEventRuns(calls).filter(QStringLiteral("op")).isEmpty()) << c.control;
+  }
+}
+
+TEST_F(MenuCommandsTest, HelpOpensTheInstalledDocumentOrNamesTheMissingOne) {
+  QStringList opened;
+  commands.hooks().openDocument = [&](const QString& path) {
+    opened << path;
+    return true;
+  };
+  commands.runMenuCommand(QStringLiteral("mnuHelp"));
+  EXPECT_TRUE(opened.isEmpty());
+  ASSERT_EQ(prompts.boxes().size(), 1);
+  EXPECT_TRUE(prompts.lastBox().text.contains(rv::kHelpDocument));
+
+  prompts.clear();
+  QFile doc(install + QLatin1Char('/') + rv::kHelpDocument);
+  ASSERT_TRUE(doc.open(QIODevice::WriteOnly));
+  doc.close();
+  commands.runMenuCommand(QStringLiteral("mnuHelp"));
+  EXPECT_EQ(opened, QStringList{doc.fileName()});
+  EXPECT_TRUE(prompts.boxes().isEmpty());
+}
+
+TEST_F(MenuCommandsTest, AboutBoxShowsTitleAndThreeVersionNumbers) {
+  const rv::ProgramVersion v;
+  commands.runMenuCommand(QStringLiteral("mnuAbout"));
+  ASSERT_EQ(prompts.boxes().size(), 1);
+  const QString text = prompts.lastBox().text;
+  EXPECT_TRUE(text.contains(rv::kAppTitle));
+  EXPECT_TRUE(text.contains(QStringLiteral("%1.%2.%3").arg(v.major).arg(v.minor).arg(v.revision)));
+}
+
+TEST_F(MenuCommandsTest, DataManagerForTheUserThenClockDatesRecalculationAndFront) {
+  installResidentProcess();
+  installAs(testenv::helperProgram(QStringLiteral("touch_marker")), QStringLiteral("DeRuz.exe"));
+  const QString marker = install + QStringLiteral("/deruz-ran");
+  qputenv("RV_TEST_MARKER", marker.toLocal8Bit());
+  ASSERT_FALSE(rv::StartResidentProcess());
+  const qint64 residentBefore = rv::residentProcess().processId;
+  rv::settings().FavoGetAfter = true;
+  commands.hooks().recalcFavourites = [&] { calls << QStringLiteral("favourites"); };
+  commands.hooks().setBusy = [&](bool busy) { calls << QStringLiteral("busy %1").arg(busy); };
+
+  commands.runMenuCommand(QStringLiteral("mnuDEruz"));
+  qunsetenv("RV_TEST_MARKER");
+
+  EXPECT_TRUE(QFile::exists(marker));
+  const qint64 residentAfter = rv::residentProcess().processId;
+  EXPECT_GT(residentAfter, 0);
+  EXPECT_NE(residentAfter, residentBefore);
+
+  const QStringList expected{"busy 1",
+                             "op2",
+                             "op1",
+                             "SetCombo",
+                             "status:偏差値の再計算をしています。しばらくお待ちください。",
+                             "status:本日のお気に入り再計算をしています。しばらくお待ちください。",
+                             "favourites",
+                             "bringToFront",
+                             "busy 0",
+                             "panel:"};
+  QStringList seen;
+  for (const QString& c : calls)
+    if (expected.contains(c)) seen << c;
+  EXPECT_EQ(seen, expected) << calls.join(", ").toStdString();
+}
+
+}  // namespace
