@@ -1,0 +1,184 @@
+// The menu tree, the main toolbar and the race context menu as built into a
+// real main window, and the wiring from their controls to the commands.
+#include "mainscreen/ui/MainMenus.h"
+#include "mainscreen/ui/MainMenuWiring.h"
+
+#include "mainscreen/MenuCommands.h"
+#include "platform/AppState.h"
+#include "settings/AppSettings.h"
+
+#include "MenuFakes.h"
+
+#include <QAction>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A menu's entries as "name caption", a separator as "-".
+QStringList entriesOf(const QMenu* menu) {
+  QStringList entries;
+  for (const QAction* a : menu->actions())
+    entries << (a->isSeparator() ? QStringLiteral("-") : a->objectName() + QLatin1Char(' ') + a->text());
+  return entries;
+}
+
+struct MenuCase {
+  const char* menu;
+  QStringList entries;
+};
+
+TEST(MainMenus, MenuTreeHasEveryCaptionAccessKeyAndSeparator) {
+  QMainWindow window;
+  rv::MainMenus menus(window);
+
+  QStringList bar;
+  for (const QAction* a : window.menuBar()->actions()) bar << a->objectName() + QLatin1Char(' ') + a->text();
+  EXPECT_EQ(bar, (QStringList{"mnuFile ファイル(&F)", "mnuVOZA VOZAデータ(&J)", "mnuIpat IPAT(&I)",
+                              "mnuEdit 編集(&E)", "mnuSearch 検索(&S)", "mnuView 表示(&V)",
+                              "mnuTools ツール(&T)", "mnuHelp1 ヘルプ(&H)"}));
+
+  const MenuCase cases[] = {
+      {"mnuFile", {"mnuMapi エラーログ送信(&E)", "-", "mnuQuit 終了(&Q)"}},
+      {"mnuVOZA",
+       {"mnuPack VOZAデータパック(&N)", "mnuCY 調教分析データ(&C)", "mnuTY 直前情報データ(&T)",
+        "mnuHJ 払戻情報データ(&H)", "mnuSe 成績データ(&S)", "mnuSK 成績拡張データ(&K)",
+        "mnuOv 基準オッズ３連単データ(&O)", "-", "mnuDEruz DERuzの起動(&M)"}},
+      {"mnuIpat", {"mnuGetHJ 当日の払戻情報取得(&H)"}},
+      {"mnuEdit", {"mnuClipCopy 一覧表をクリップボードにコピー(&C)"}},
+      {"mnuSearch",
+       {"mnuTodayAna 今日の分析(&T)", "mnuCheckUmaToday 今日の注目馬(&T)",
+        "mnuCheckUmaAll 全ての注目馬を表示(&A)", "-", "mnuPassed 過去検索(&P)",
+        "mnuFindMenu 検索メニュー(&F)"}},
+      {"mnuPassed", {"mnuRaceName レース名検索(&R)", "mnuUmeName 馬名検索(&U)"}},
+      {"mnuView",
+       {"mnuClock 現在時刻(&C)", "mnuReplace 最新の情報に更新(&R)",
+        "mnuDefault 標準の大きさ･位置に戻す(&D)"}},
+      {"mnuTools",
+       {"mnuHensa 偏差値一括計算(&H)", "mnuHensaKako 偏差値一括計算（過去分）(&K)", "-",
+        "mnuRVA RVA起動(&X)", "mnuFavorites 本日のお気に入り起動", "mnuReFebo 「お気に入り」再計算", "-",
+        "mnuCompaction D/B最適化(&C)", "mnuBackup データバックアップ(&B)",
+        "mnuExitProcess PAT制御を停止(&E)", "-", "mnuKakeibo 馬券家計簿(&K)", "-",
+        "mnuAddin アドイン管理(&A)", "mnuOption オプション(&O)"}},
+      {"mnuHelp1", {"mnuHelp トピックの検索(&H)", "-", "mnuAbout バージョン情報(&A)"}},
+      {"mnuRace", {"mnuEditCheck 「注目レース」データ入力(&E)"}},
+  };
+  for (const MenuCase& c : cases) {
+    const QMenu* menu = menus.menu(QString::fromUtf8(c.menu));
+    ASSERT_NE(menu, nullptr) << c.menu;
+    EXPECT_EQ(entriesOf(menu), c.entries) << c.menu;
+  }
+
+  // The race menu is the grid's context menu only.
+  EXPECT_EQ(menus.raceMenu(), menus.menu(QStringLiteral("mnuRace")));
+  EXPECT_EQ(menus.raceMenu()->title(), QStringLiteral("レース名"));
+  EXPECT_FALSE(window.menuBar()->actions().contains(menus.raceMenu()->menuAction()));
+}
+
+TEST(MainMenus, OnlyCopyAndRefreshHaveShortcuts) {
+  QMainWindow window;
+  rv::MainMenus menus(window);
+  QStringList shortcuts;
+  for (const QAction* a : window.findChildren<QAction*>())
+    if (!a->shortcut().isEmpty())
+      shortcuts << a->objectName() + QLatin1Char(' ') + a->shortcut().toString(QKeySequence::PortableText);
+  shortcuts.sort();
+  EXPECT_EQ(shortcuts, (QStringList{"mnuClipCopy Ctrl+C", "mnuReplace F5"}));
+}
+
+TEST(MainMenus, IpatMenuIsUsableOnlyForKindTwo) {
+  const struct {
+    qint16 syurui;
+    bool enabled;
+  } cases[] = {{2, true}, {3, false}, {0, false}};
+  for (const auto& c : cases) {
+    rv::settings().Syurui = c.syurui;
+    QMainWindow window;
+    rv::MainMenus menus(window);
+    EXPECT_EQ(menus.action(QStringLiteral("mnuIpat"))->isEnabled(), c.enabled) << c.syurui;
+  }
+  rv::settings() = rv::AppSettings{};
+}
+
+TEST(MainMenus, ToolbarButtonsInOrderWithCaptionsAndTooltips) {
+  QMainWindow window;
+  rv::MainMenus menus(window);
+  QStringList buttons;
+  for (const QAction* a : menus.toolBar()->actions()) {
+    if (a->objectName().isEmpty()) {
+      buttons << QStringLiteral("(drop-down)");
+      continue;
+    }
+    buttons << a->objectName() + QLatin1Char('|') + a->text() + QLatin1Char('|') + a->toolTip();
+  }
+  EXPECT_EQ(buttons, (QStringList{"tlbVOZA|データ取得|VOZAデータを取得します",
+                                  "tlbCheckRace|注目レース|番組表と注目レースの表示を切り替えます",
+                                  "tlbTodayAna|今日の分析|今日のレースに関する分析を行います",
+                                  "(drop-down)",
+                                  "tlbQuit|終了|アイアン・ハーベスタ for VOZA を終了します"}));
+  EXPECT_EQ(menus.toolBar()->objectName(), QStringLiteral("tlbMain"));
+  EXPECT_TRUE(menus.action(QStringLiteral("tlbCheckRace"))->isCheckable());
+  ASSERT_NE(menus.searchButton()->menu(), nullptr);
+  EXPECT_EQ(entriesOf(menus.searchButton()->menu()),
+            (QStringList{"bmnuRaceName レース名検索", "bmnuUmaName 馬名検索"}));
+}
+
+TEST(MainMenuWiring, ControlsRunTheirCommands) {
+  QStringList calls;
+  menutest::FakeHost host(calls);
+  menutest::FakeServices services(calls);
+  menutest::RecordingPrompter prompts(calls);
+  testenv::ScopedPrompter scopedPrompter(prompts);
+  rv::MenuCommands commands(host, services);
+  QStringList pending;
+  commands.hooks().pendingCommand = [&](const QString& command) {
+    pending << command;
+    return rv::CommandOutcome::Done;
+  };
+  QMainWindow window;
+  rv::MainMenus menus(window);
+  int ended = 0;
+  rv::MainMenuWiring wiring(menus, commands, window, [&] { ++ended; });
+
+  const struct {
+    const char* control;
+    QStringList calls;
+    QStringList pending;
+  } cases[] = {
+      {"mnuRaceName", {"op18 0"}, {}},
+      {"mnuCheckUmaAll", {"op6 0"}, {}},
+      {"mnuReplace", {"ViewData"}, {}},
+      {"tlbCheckRace", {"ViewData"}, {}},
+      {"tlbQuit", {"closeWindow"}, {}},
+      {"bmnuUmaName", {"op17 0"}, {}},
+      {"mnuEditCheck", {}, {"mnuEditCheck"}},
+      {"mnuClipCopy", {}, {"mnuClipCopy"}},
+      {"tlbVOZA", {}, {"mnuPack", "mnuCY", "mnuTY", "mnuHJ", "mnuSe", "mnuSK"}},
+  };
+  for (const auto& c : cases) {
+    calls.clear();
+    pending.clear();
+    QAction* action = menus.action(QString::fromUtf8(c.control));
+    ASSERT_NE(action, nullptr) << c.control;
+    action->trigger();
+    EXPECT_EQ(calls, c.calls) << c.control;
+    EXPECT_EQ(pending, c.pending) << c.control;
+  }
+  EXPECT_TRUE(menus.action(QStringLiteral("tlbCheckRace"))->isChecked());
+
+  calls.clear();
+  menus.searchButton()->click();
+  EXPECT_TRUE(calls.isEmpty());
+  EXPECT_EQ(ended, 0);
+
+  services.compactionResult = 0;
+  menus.action(QStringLiteral("mnuCompaction"))->trigger();
+  EXPECT_EQ(ended, 1);
+}
+
+}  // namespace
