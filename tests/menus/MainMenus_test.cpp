@@ -16,6 +16,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -175,6 +177,17 @@ TEST(MainMenuWiring, ControlsRunTheirCommands) {
   menus.searchButton()->click();
   EXPECT_TRUE(calls.isEmpty());
   EXPECT_EQ(ended, 0);
+
+  // The shortcuts reach their commands from the window.
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  calls.clear();
+  pending.clear();
+  QTest::keyClick(&window, Qt::Key_F5);
+  QTest::keyClick(&window, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(calls, QStringList{"ViewData"});
+  EXPECT_EQ(pending, QStringList{"mnuClipCopy"});
 
   services.compactionResult = 0;
   menus.action(QStringLiteral("mnuCompaction"))->trigger();
