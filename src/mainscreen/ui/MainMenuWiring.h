@@ -10,7 +10,9 @@
 //   m_menus    = std::make_unique<rv::MainMenus>(*this);
 //   m_wiring   = std::make_unique<rv::MainMenuWiring>(*m_menus, *m_commands, *this);
 //
-// and shows the race context menu with m_menus->raceMenu()->popup(pos).
+// shows the race context menu with m_menus->raceMenu()->popup(pos), and
+// reads the view that ViewData shows from
+// m_menus->action("tlbCheckRace")->isChecked() (checked: the check view).
 #pragma once
 
 #include "mainscreen/MenuCommands.h"
