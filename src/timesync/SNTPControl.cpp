@@ -21,7 +21,8 @@ namespace {
 
 constexpr double kMsPerDay = 86400000.0;
 
-QString msText(double days) { return QString::number(days * kMsPerDay, 'f', 3); }
+// Tenths of a millisecond: day numbers near today resolve about a microsecond.
+QString msText(double days) { return QString::number(days * kMsPerDay, 'f', 1); }
 
 QDateTime dayNumberToUtc(double days) {
   static const QDateTime epoch(QDate(1899, 12, 30), QTime(0, 0), QTimeZone::utc());
