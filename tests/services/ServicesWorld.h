@@ -1,0 +1,50 @@
+// A small world for the search, watched-horse, maintenance and viewer tests:
+// VOZA-like files with the columns these features read, RV.mdb built as at
+// start-up with links to them, and the deviation database, all in a fresh
+// install folder that the settings record points at.
+#pragma once
+
+#include "ScriptedPrompter.h"
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+
+namespace servicestest {
+
+struct Race {
+  QString prefix;  // "T" current week, "D" past
+  QString key, ymd, name, shortName, grade;
+};
+
+struct Entry {
+  QString prefix, key, umaban, horseId, horseName;
+  QVariant idm, gekiso, sogo;  // invalid = NULL
+};
+
+class ServicesWorld : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  void addRace(const Race& r);
+  void addEntry(const Entry& e);
+  void addLastMinute(const QString& prefix, const QString& key, const QString& umaban, const QVariant& v);
+  // A horse of T馬基本データ; an empty mark is stored as NULL.
+  void addHorse(const QString& id, const QString& name, const QString& mark = QString());
+
+  // Runs Jet SQL on a file; fails the test on an engine error.
+  void exec(const QString& path, const QString& sql);
+  // The first value of a SELECT on a file (invalid when there is no row).
+  QVariant scalar(const QString& path, const QString& sql);
+
+  QString m_install, m_rv, m_hensa, m_this, m_data, m_code;
+  testenv::ScriptedPrompter m_prompter;
+  std::unique_ptr<testenv::ScopedPrompter> m_scoped;
+};
+
+}  // namespace servicestest
