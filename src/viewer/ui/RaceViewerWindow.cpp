@@ -23,7 +23,14 @@ class NumberItem : public QTableWidgetItem {
   bool operator<(const QTableWidgetItem& other) const override {
     const auto* o = dynamic_cast<const NumberItem*>(&other);
     if (!o) return QTableWidgetItem::operator<(other);
-    if (!m_value || !o->m_value) return m_value.has_value() && !o->m_value.has_value();
+    if (!m_value || !o->m_value) {
+      if (m_value.has_value() == o->m_value.has_value()) return false;
+      // A descending sort reverses the comparison; empties must still end last.
+      const QTableWidget* table = tableWidget();
+      const bool descending =
+          table && table->horizontalHeader()->sortIndicatorOrder() == Qt::DescendingOrder;
+      return descending ? !m_value.has_value() : m_value.has_value();
+    }
     return *m_value < *o->m_value;
   }
 
