@@ -6,6 +6,11 @@
 #include "mainscreen/HorseNameSearch.h"
 #include "mainscreen/RaceNameSearch.h"
 #include "mainscreen/SearchPattern.h"
+#include "mainscreen/ui/RaceSearchDialog.h"
+#include "mainscreen/ui/SharedServices.h"
+
+#include <QLineEdit>
+#include <QPushButton>
 
 #include <QSet>
 
@@ -140,6 +145,34 @@ TEST_F(Searches, HorseNameFindsHorsesAndTheirRunsInBothTables) {
   EXPECT_EQ(runs[1].date, QStringLiteral("20250405"));
   EXPECT_EQ(runs[1].venue, QStringLiteral("中山"));
   EXPECT_EQ(runs[1].tablePrefix, QStringLiteral("D"));
+}
+
+TEST_F(Searches, ChoosingARaceSelectsItsDayAndMarksIt) {
+  RecordingHost host;
+  host.knownDays = {"20260614", "20250405"};
+  rv::SharedServices& services = rv::sharedServices();
+  services.setHost(&host);
+  int zero = 0;
+  services.op18(zero);
+  rv::RaceSearchDialog* dialog = services.raceSearch();
+  dialog->findChild<QLineEdit*>("txtName")->setText(QStringLiteral("ﾀﾞｰﾋﾞｰ"));
+  dialog->findChild<QPushButton*>("cmdFind")->click();
+  ASSERT_EQ(dialog->results().hits().size(), 3);
+
+  dialog->choose(1);  // a past day
+  EXPECT_EQ(host.selectedDays, QStringList({"20250405"}));
+  EXPECT_EQ(host.markedRaces, QStringList({"06251011"}));
+
+  dialog->choose(2);  // a day the date list does not hold: nothing is marked
+  EXPECT_EQ(host.markedRaces.size(), 1);
+  EXPECT_TRUE(dialog->message().contains(QStringLiteral("2023/04/01")));
+
+  dialog->findChild<QLineEdit*>("txtName")->clear();
+  dialog->findChild<QPushButton*>("cmdFind")->click();
+  EXPECT_EQ(dialog->results().hits().size(), 0);
+  EXPECT_EQ(dialog->message(), rv::kEmptySearchMessage);
+  services.op16();
+  services.setHost(nullptr);
 }
 
 }  // namespace

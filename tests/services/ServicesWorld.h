@@ -5,6 +5,7 @@
 #pragma once
 
 #include "ScriptedPrompter.h"
+#include "mainscreen/MainWindowHost.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,32 @@ struct Race {
 struct Entry {
   QString prefix, key, umaban, horseId, horseName;
   QVariant idm, gekiso, sogo;  // invalid = NULL
+};
+
+// A main window that records what the component asks of it.
+struct RecordingHost : public rv::MainWindowHost {
+  int fills = 0;
+  QStringList selectedDays, markedRaces;
+  QStringList knownDays;  // days the date list holds; empty = every day
+  void setStatusText(const QString&) override {}
+  void SetCombo() override {}
+  void ViewData() override { ++fills; }
+  bool selectDate(const QString& d) override {
+    selectedDays << d;
+    return knownDays.isEmpty() || knownDays.contains(d);
+  }
+  QString currentDate() const override { return selectedDays.isEmpty() ? QString() : selectedDays.last(); }
+  QString currentDateText() const override { return {}; }
+  QString tablePrefix() const override { return QStringLiteral("T"); }
+  bool markRace(const QString& key) override {
+    markedRaces << key;
+    return true;
+  }
+  QString markedRaceKey() const override { return markedRaces.isEmpty() ? QString() : markedRaces.last(); }
+  QString cardText() const override { return {}; }
+  void restoreDefaultSize() override {}
+  void bringToFront() override {}
+  void closeWindow() override {}
 };
 
 class ServicesWorld : public ::testing::Test {

@@ -93,22 +93,7 @@ TEST_F(Watched, BadMarksAndUnknownHorsesChangeNothing) {
 // window refill its card at once.
 
 TEST_F(Watched, ListWindowMarksFollowOnTheCard) {
-  struct Host : public rv::MainWindowHost {
-    int fills = 0;
-    void setStatusText(const QString&) override {}
-    void SetCombo() override {}
-    void ViewData() override { ++fills; }
-    bool selectDate(const QString&) override { return true; }
-    QString currentDate() const override { return "20260614"; }
-    QString currentDateText() const override { return "2026/06/14"; }
-    QString tablePrefix() const override { return "T"; }
-    bool markRace(const QString&) override { return true; }
-    QString markedRaceKey() const override { return {}; }
-    QString cardText() const override { return {}; }
-    void restoreDefaultSize() override {}
-    void bringToFront() override {}
-    void closeWindow() override {}
-  } host;
+  RecordingHost host;
   rv::SharedServices& services = rv::sharedServices();
   services.setHost(&host);
   QString prefix = "T", day = "20260614";
