@@ -14,6 +14,8 @@ struct HensaIndex {
   QString tableSuffix;  // part inside the full-width brackets: ＩＤＭ, 激走指数, ...
   QString statPrefix;   // prefix of the statistics columns: ＩＤＭ, 激走, 前日, 直前
   QString scoreColumn;  // score column of the per-runner tables
+  QString runnerStem;   // VOZA table of the index values, without T/D prefix
+  QString valueColumn;  // index value column of that table
 
   // レース単位情報（ＩＤＭ）: per-race statistics, current and past races.
   QString statsTable() const { return QStringLiteral("レース単位情報（") + tableSuffix + QStringLiteral("）"); }
@@ -33,10 +35,14 @@ struct HensaIndex {
 // before the race.
 inline const std::array<HensaIndex, 4>& hensaIndicesTableOrder() {
   static const std::array<HensaIndex, 4> k = {{
-      {QStringLiteral("IDM"), QStringLiteral("ＩＤＭ"), QStringLiteral("ＩＤＭ"), QStringLiteral("ＩＤＭ偏差値")},
-      {QStringLiteral("GE"), QStringLiteral("激走指数"), QStringLiteral("激走"), QStringLiteral("激走偏差値")},
-      {QStringLiteral("ZE"), QStringLiteral("前日情報"), QStringLiteral("前日"), QStringLiteral("前日偏差値")},
-      {QStringLiteral("TY"), QStringLiteral("直前情報"), QStringLiteral("直前"), QStringLiteral("直前偏差値")},
+      {QStringLiteral("IDM"), QStringLiteral("ＩＤＭ"), QStringLiteral("ＩＤＭ"), QStringLiteral("ＩＤＭ偏差値"),
+       QStringLiteral("競走馬データ"), QStringLiteral("ＩＤＭ")},
+      {QStringLiteral("GE"), QStringLiteral("激走指数"), QStringLiteral("激走"), QStringLiteral("激走偏差値"),
+       QStringLiteral("競走馬データ"), QStringLiteral("激走指数")},
+      {QStringLiteral("ZE"), QStringLiteral("前日情報"), QStringLiteral("前日"), QStringLiteral("前日偏差値"),
+       QStringLiteral("競走馬データ"), QStringLiteral("総合指数")},
+      {QStringLiteral("TY"), QStringLiteral("直前情報"), QStringLiteral("直前"), QStringLiteral("直前偏差値"),
+       QStringLiteral("直前情報データ"), QStringLiteral("直前総合指数")},
   }};
   return k;
 }

@@ -42,6 +42,18 @@ const QHash<char16_t, QString>& halfWidthKana() {
   return table;
 }
 
+// Half-width text (one or two characters) -> the full-width character,
+// the reverse of halfWidthKana().
+const QHash<QString, QChar>& fullWidthKana() {
+  static const QHash<QString, QChar> table = [] {
+    QHash<QString, QChar> t;
+    const auto& half = halfWidthKana();
+    for (auto it = half.constBegin(); it != half.constEnd(); ++it) t.insert(*it, QChar(it.key()));
+    return t;
+  }();
+  return table;
+}
+
 }  // namespace
 
 QString ltrim(const QString& text) {
@@ -73,6 +85,34 @@ QString toHalfWidth(const QString& text) {
     } else {
       out.append(c);
     }
+  }
+  return out;
+}
+
+QString toFullWidth(const QString& text) {
+  QString out;
+  out.reserve(text.size());
+  const auto& kana = fullWidthKana();
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char16_t u = text[i].unicode();
+    if (u >= 0x21 && u <= 0x7E) {
+      out.append(QChar(char16_t(u - 0x21 + 0xFF01)));
+      continue;
+    }
+    if (u == 0x20) {
+      out.append(QChar(0x3000));
+      continue;
+    }
+    // A base character with its mark first, so ｶﾞ becomes ガ, not カ゛.
+    if (i + 1 < text.size()) {
+      if (auto it = kana.constFind(text.mid(i, 2)); it != kana.constEnd()) {
+        out.append(*it);
+        ++i;
+        continue;
+      }
+    }
+    if (auto it = kana.constFind(QString(text[i])); it != kana.constEnd()) out.append(*it);
+    else out.append(text[i]);
   }
   return out;
 }

@@ -21,4 +21,11 @@ QString rtrim(const QString& text);
 // character and its mark (ガ -> ｶﾞ, パ -> ﾊﾟ). Every other character stays.
 QString toHalfWidth(const QString& text);
 
+// The reverse of toHalfWidth: half-width ASCII letters, digits and symbols
+// (U+0021..U+007E), the blank, the half-width Japanese punctuation and
+// half-width katakana become full-width; a half-width base character followed
+// by its voiced or semi-voiced mark becomes the one combined character
+// (ｶﾞ -> ガ, ﾊﾟ -> パ). Every other character stays.
+QString toFullWidth(const QString& text);
+
 }  // namespace jet

@@ -59,6 +59,11 @@ QString GenerationBackupQuestion(const QString& driveReport) {
   return pieces.join(QLatin1Char('\n'));
 }
 
+QStringList weeklyBackupFiles() {
+  const AppSettings& s = settings();
+  return {s.AnalyzeMdbPath, s.KakeiMdbPath, s.VozaThisPath, s.VozaDataPath};
+}
+
 jet::Error OfferGenerationBackup() {
   const AppSettings& s = settings();
   QString driveError;
@@ -72,7 +77,7 @@ jet::Error OfferGenerationBackup() {
   box.buttons = MsgButtons::YesNo;
   if (prompter().ask(box) != MsgAnswer::Yes) return jet::Error::none();
 
-  for (const QString& path : {s.AnalyzeMdbPath, s.KakeiMdbPath, s.VozaThisPath, s.VozaDataPath}) {
+  for (const QString& path : weeklyBackupFiles()) {
     showStartupStatus(QStringLiteral("データバックアップ中です\n") + path);
     MdbBackup(path);
   }

@@ -9,6 +9,7 @@
 #include "jet/JetError.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace rv {
 
@@ -19,6 +20,11 @@ bool CompactVozaThisAfterSwitch();
 // The question shown before the generation backup, around the report of
 // the drive that holds the past data.
 QString GenerationBackupQuestion(const QString& driveReport);
+
+// The four files of the weekly generation backup, in backup order: the
+// analysis database, the account book's database and the two VOZA data
+// files (current week, past races).
+QStringList weeklyBackupFiles();
 
 // Asks whether to back up, and on Yes adds a new generation of the analysis
 // database, the account book's database and the two VOZA data files (in

@@ -73,6 +73,15 @@ TEST(TextConvert, HalfWidthAndTrim) {
   EXPECT_EQ(trim("　"), QString());
 }
 
+TEST(TextConvert, FullWidthReversesHalfWidth) {
+  EXPECT_EQ(toFullWidth("NHKﾏｲﾙC ｶﾞﾊﾟ"), QString("ＮＨＫマイルＣ　ガパ"));
+  EXPECT_EQ(toFullWidth("ｳﾞｨｸﾄﾘｰ･ﾛｰﾄﾞ"), QString("ヴィクトリー・ロード"));
+  // A mark without a base stays a mark of its own; other text is kept.
+  EXPECT_EQ(toFullWidth("ﾞ漢字ガ"), QString("゛漢字ガ"));
+  for (const char* text : {"ＡＪＣＣ", "シルクロードＳ", "ダービー卿チャレンジＴ"})
+    EXPECT_EQ(toFullWidth(toHalfWidth(QString::fromUtf8(text))), QString::fromUtf8(text)) << text;
+}
+
 TEST(NumberConvert, BankersRoundingAndErrors) {
   struct Case {
     QVariant value;

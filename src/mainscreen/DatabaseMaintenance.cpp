@@ -1,0 +1,58 @@
+// Compaction and backup runs of the shared services component (see
+// DatabaseMaintenance.h).
+#include "mainscreen/DatabaseMaintenance.h"
+
+#include "db/Compaction.h"
+#include "platform/AppState.h"
+#include "platform/Log.h"
+#include "platform/Prompter.h"
+#include "settings/AppSettings.h"
+#include "startup/Rollover.h"
+
+#include <QFileInfo>
+
+namespace rv {
+
+namespace {
+
+const QString kCompactionTitle = kAppTitle + QStringLiteral(" - データベース最適化");
+
+}  // namespace
+
+QStringList compactionTargets() {
+  const AppSettings& s = settings();
+  QStringList out;
+  for (const QString& path : {s.RvMdbPath, s.HensaMdbPath, s.ViewMdbPath, s.AnalyzeMdbPath, s.VozaThisPath,
+                              s.VozaDataPath, s.VozaCodePath, s.KakeiMdbPath}) {
+    if (!path.isEmpty() && QFileInfo(path).isFile() && !out.contains(path)) out << path;
+  }
+  return out;
+}
+
+bool compactSuiteDatabases() {
+  for (const QString& path : compactionTargets()) {
+    prompter().status(QStringLiteral("データベースを最適化しています\n") + path);
+    if (!DBComp(path)) {
+      logError(QStringLiteral("compactSuiteDatabases"), jet::kGeneral,
+               QStringLiteral("最適化に失敗しました: ") + path);
+      prompter().status(QString());
+      return false;
+    }
+  }
+  prompter().status(QString());
+  showMessage(QStringLiteral("データベースの最適化が終了しました。"), MsgIcon::Information, MsgButtons::Ok, 0,
+              kCompactionTitle);
+  return true;
+}
+
+void backupWeeklyFiles() {
+  for (const QString& path : weeklyBackupFiles()) {
+    if (path.isEmpty() || !QFileInfo(path).isFile()) continue;
+    prompter().status(QStringLiteral("データバックアップ中です\n") + path);
+    MdbBackup(path);
+  }
+  prompter().status(QString());
+  showMessage(QStringLiteral("データバックアップが終了しました。"), MsgIcon::Information);
+}
+
+}  // namespace rv

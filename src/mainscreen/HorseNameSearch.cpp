@@ -1,0 +1,97 @@
+// Horse-name search and a horse's runs (see HorseNameSearch.h).
+#include "mainscreen/HorseNameSearch.h"
+
+#include "db/DbAccess.h"
+#include "jet/TextConvert.h"
+#include "mainscreen/QueryRows.h"
+#include "mainscreen/SearchPattern.h"
+#include "mainscreen/VenueNames.h"
+#include "settings/AppSettings.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+namespace rv {
+
+namespace {
+
+const QString kSource = QStringLiteral("HorseNameSearch");
+
+DbHandle openWorking(const QString& path, bool& ok) {
+  return DBOpn(path.isEmpty() ? settings().RvMdbPath : path, ok, true);
+}
+
+}  // namespace
+
+HorseSearchResult HorseNameSearch::find(const QString& typed, const QString& workingDbPath) {
+  HorseSearchResult result;
+  if (typed.isEmpty()) {
+    result.message = kEmptySearchMessage;
+    return result;
+  }
+  bool opened = false;
+  DbHandle db = openWorking(workingDbPath, opened);
+  if (!opened || !db) {
+    result.ok = false;
+    result.message = QStringLiteral("データベースを開けません");
+    return result;
+  }
+  const QString sql =
+      QStringLiteral("SELECT 血統登録番号, 馬名, チェック FROM T馬基本データ WHERE ") +
+      nameSearchCondition({QStringLiteral("T馬基本データ.馬名")}, typed) +
+      QStringLiteral(" ORDER BY 馬名, 血統登録番号");
+  QVector<Row> rows;
+  if (!selectRows(*db, sql, kSource, rows)) {
+    result.ok = false;
+    result.message = QStringLiteral("検索できませんでした");
+    return result;
+  }
+  for (const Row& r : rows) result.hits << HorseHit{text(r[0]), jet::trim(text(r[1])), jet::trim(text(r[2]))};
+  if (result.hits.isEmpty()) result.message = kNothingFoundMessage;
+  return result;
+}
+
+QVector<HorseRun> HorseNameSearch::runs(const QString& horseId, bool& ok, const QString& workingDbPath) {
+  QVector<HorseRun> out;
+  ok = false;
+  DbHandle db = openWorking(workingDbPath, ok);
+  if (!ok || !db) return out;
+  const QHash<QString, QString> venues = readVenueNames(*db, kSource);
+  QSet<QString> seen;
+  for (const QString& prefix : {QStringLiteral("T"), QStringLiteral("D")}) {
+    const QString e = prefix + QStringLiteral("競走馬データ");
+    const QString p = prefix + QStringLiteral("番組データ");
+    const QString sql = QStringLiteral("SELECT %1.レースキー, %1.馬番, %2.年月日, %2.レース名, %2.レース名短縮 "
+                                       "FROM %1 INNER JOIN %2 ON %1.レースキー = %2.レースキー "
+                                       "WHERE %1.血統登録番号 = ")
+                            .arg(e, p) +
+                        jet::sqlQuote(horseId);
+    QVector<Row> rows;
+    if (!selectRows(*db, sql, kSource, rows)) {
+      ok = false;
+      out.clear();
+      return out;
+    }
+    for (const Row& r : rows) {
+      HorseRun run;
+      run.raceKey = text(r[0]);
+      if (seen.contains(run.raceKey)) continue;
+      seen.insert(run.raceKey);
+      run.horseNumber = text(r[1]);
+      run.date = text(r[2]);
+      run.venue = venues.value(run.raceKey.left(2));
+      run.raceNumber = run.raceKey.mid(6, 2).toInt();
+      run.raceName = jet::trim(text(r[3]));
+      if (run.raceName.isEmpty()) run.raceName = jet::trim(text(r[4]));
+      run.tablePrefix = prefix;
+      out << run;
+    }
+  }
+  std::sort(out.begin(), out.end(), [](const HorseRun& a, const HorseRun& b) {
+    return a.date != b.date ? a.date > b.date : a.raceKey < b.raceKey;
+  });
+  return out;
+}
+
+}  // namespace rv

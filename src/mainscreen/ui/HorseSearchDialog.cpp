@@ -1,0 +1,138 @@
+// Horse-name search window (see HorseSearchDialog.h).
+#include "mainscreen/ui/HorseSearchDialog.h"
+
+#include "mainscreen/MainWindowHost.h"
+#include "mainscreen/ui/WatchMarkBar.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace rv {
+
+namespace {
+
+QTableWidget* makeList(QWidget* parent, const QString& name, const QStringList& captions) {
+  auto* list = new QTableWidget(0, captions.size(), parent);
+  list->setObjectName(name);
+  list->setHorizontalHeaderLabels(captions);
+  list->setSelectionBehavior(QAbstractItemView::SelectRows);
+  list->setSelectionMode(QAbstractItemView::SingleSelection);
+  list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  list->verticalHeader()->hide();
+  list->horizontalHeader()->setStretchLastSection(true);
+  return list;
+}
+
+QString dayText(const QString& ymd) {
+  return ymd.size() == 8 ? ymd.left(4) + u'/' + ymd.mid(4, 2) + u'/' + ymd.mid(6, 2) : ymd;
+}
+
+}  // namespace
+
+HorseSearchDialog::HorseSearchDialog(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("frmHorseNameSearch"));
+  setWindowTitle(QStringLiteral("馬名検索"));
+  m_text = new QLineEdit(this);
+  m_text->setObjectName(QStringLiteral("txtName"));
+  m_text->setPlaceholderText(QStringLiteral("馬名の一部（全角・半角どちらでも）"));
+  auto* find = new QPushButton(QStringLiteral("検索(&F)"), this);
+  find->setObjectName(QStringLiteral("cmdFind"));
+  find->setDefault(true);
+  m_horseList = makeList(this, QStringLiteral("lstHorses"), {QStringLiteral("馬名"), QStringLiteral("印")});
+  m_horseList->setColumnWidth(0, 200);
+  m_runList = makeList(this, QStringLiteral("lstRuns"),
+                       {QStringLiteral("日付"), QStringLiteral("場"), QStringLiteral("R"), QStringLiteral("馬番"),
+                        QStringLiteral("レース名")});
+  m_runList->setColumnWidth(0, 90);
+  m_runList->setColumnWidth(1, 50);
+  m_runList->setColumnWidth(2, 40);
+  m_runList->setColumnWidth(3, 40);
+  m_markBar = new WatchMarkBar(this);
+  m_message = new QLabel(this);
+  m_message->setObjectName(QStringLiteral("lblMessage"));
+
+  auto* top = new QHBoxLayout;
+  top->addWidget(new QLabel(QStringLiteral("馬名"), this));
+  top->addWidget(m_text, 1);
+  top->addWidget(find);
+  auto* lists = new QHBoxLayout;
+  lists->addWidget(m_horseList, 2);
+  lists->addWidget(m_runList, 3);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(top);
+  layout->addLayout(lists, 1);
+  layout->addWidget(m_markBar);
+  layout->addWidget(m_message);
+  resize(720, 440);
+
+  connect(find, &QPushButton::clicked, this, &HorseSearchDialog::search);
+  connect(m_text, &QLineEdit::returnPressed, this, &HorseSearchDialog::search);
+  connect(m_horseList, &QTableWidget::currentCellChanged, this, [this](int row) { showRuns(row); });
+  connect(m_runList, &QTableWidget::cellDoubleClicked, this, [this](int row) { chooseRun(row); });
+  connect(m_markBar, &WatchMarkBar::markRequested, this,
+          [this](bool set) { changeMark(m_horseList->currentRow(), set); });
+}
+
+void HorseSearchDialog::setHost(MainWindowHost* host) {
+  m_host = host;
+  m_markBar->setHost(host);
+}
+
+void HorseSearchDialog::search() {
+  const HorseSearchResult result = HorseNameSearch::find(m_text->text());
+  m_horses = result.hits;
+  m_runs.clear();
+  m_runList->setRowCount(0);
+  m_horseList->setRowCount(static_cast<int>(m_horses.size()));
+  for (int i = 0; i < m_horses.size(); ++i) {
+    m_horseList->setItem(i, 0, new QTableWidgetItem(m_horses[i].name));
+    m_horseList->setItem(i, 1, new QTableWidgetItem(m_horses[i].mark));
+  }
+  m_message->setText(m_horses.isEmpty() ? result.message
+                                        : QStringLiteral("%1頭見つかりました").arg(m_horses.size()));
+  if (!m_horses.isEmpty()) m_horseList->setCurrentCell(0, 0);
+}
+
+void HorseSearchDialog::showRuns(int row) {
+  m_runs.clear();
+  if (row >= 0 && row < m_horses.size()) {
+    bool ok = false;
+    m_runs = HorseNameSearch::runs(m_horses[row].horseId, ok);
+    if (!ok) m_message->setText(QStringLiteral("出走歴を読み込めませんでした"));
+  }
+  m_runList->setRowCount(static_cast<int>(m_runs.size()));
+  for (int i = 0; i < m_runs.size(); ++i) {
+    const HorseRun& r = m_runs[i];
+    const QStringList cells = {dayText(r.date), r.venue, QString::number(r.raceNumber) + u'R', r.horseNumber,
+                               r.raceName};
+    for (int c = 0; c < cells.size(); ++c) m_runList->setItem(i, c, new QTableWidgetItem(cells[c]));
+  }
+}
+
+void HorseSearchDialog::chooseRun(int row) {
+  if (row < 0 || row >= m_runs.size() || !m_host) return;
+  const HorseRun& run = m_runs[row];
+  if (!m_host->selectDate(run.date)) {
+    m_message->setText(QStringLiteral("%1 は日付リストにありません").arg(dayText(run.date)));
+    return;
+  }
+  if (!m_host->markRace(run.raceKey)) m_message->setText(QStringLiteral("このレースは番組表に表示されていません"));
+}
+
+void HorseSearchDialog::changeMark(int row, bool set) {
+  if (row < 0 || row >= m_horses.size()) return;
+  bool ok = false;
+  const QString mark = m_markBar->apply(m_horses[row].horseId, set, ok);
+  if (!ok) return;
+  m_horses[row].mark = mark;
+  if (QTableWidgetItem* item = m_horseList->item(row, 1)) item->setText(mark);
+}
+
+QString HorseSearchDialog::message() const { return m_message->text(); }
+
+}  // namespace rv

@@ -1,0 +1,125 @@
+// The shared services component (see SharedServices.h).
+#include "mainscreen/ui/SharedServices.h"
+
+#include "mainscreen/DatabaseMaintenance.h"
+#include "mainscreen/ui/ClockDisplay.h"
+#include "mainscreen/ui/HorseSearchDialog.h"
+#include "mainscreen/ui/RaceSearchDialog.h"
+#include "mainscreen/ui/WatchedHorsesDialog.h"
+
+#include <QCursor>
+#include <QMenu>
+
+namespace rv {
+
+namespace {
+
+void present(QWidget* w) {
+  w->show();
+  w->raise();
+  w->activateWindow();
+}
+
+}  // namespace
+
+SharedServices& SharedServices::instance() {
+  static SharedServices* services = new SharedServices;  // lives for the whole run
+  return *services;
+}
+
+void SharedServices::setHost(MainWindowHost* host) {
+  m_host = host;
+  if (m_raceSearch) m_raceSearch->setHost(host);
+  if (m_horseSearch) m_horseSearch->setHost(host);
+  if (m_watched) m_watched->setHost(host);
+}
+
+ClockDisplay* SharedServices::clockDisplay() {
+  if (!m_clock) m_clock = new ClockDisplay;
+  return m_clock;
+}
+
+RaceSearchDialog* SharedServices::raceSearch() {
+  if (!m_raceSearch) {
+    m_raceSearch = new RaceSearchDialog;
+    m_raceSearch->setHost(m_host);
+  }
+  return m_raceSearch;
+}
+
+HorseSearchDialog* SharedServices::horseSearch() {
+  if (!m_horseSearch) {
+    m_horseSearch = new HorseSearchDialog;
+    m_horseSearch->setHost(m_host);
+  }
+  return m_horseSearch;
+}
+
+WatchedHorsesDialog* SharedServices::watchedHorses() {
+  if (!m_watched) {
+    m_watched = new WatchedHorsesDialog;
+    m_watched->setHost(m_host);
+  }
+  return m_watched;
+}
+
+QMenu* SharedServices::searchMenu() {
+  if (!m_menu) {
+    m_menu = new QMenu;
+    m_menu->setObjectName(QStringLiteral("mnuSharedSearch"));
+    m_menu->addAction(QStringLiteral("馬名検索(&U)"), [this] {
+      int r = 0;
+      op17(r);
+    });
+    m_menu->addAction(QStringLiteral("レース名検索(&R)"), [this] {
+      int r = 0;
+      op18(r);
+    });
+  }
+  return m_menu;
+}
+
+void SharedServices::op1() { clockDisplay()->showAndRefresh(); }
+
+void SharedServices::op2() {
+  if (m_clock) m_clock->hideDisplay();
+}
+
+int SharedServices::op3() { return 0; }
+
+void SharedServices::op4(int& r) { r = compactSuiteDatabases() ? 1 : 0; }
+
+void SharedServices::op5(int&) {
+  watchedHorses()->load(WatchedHorsesDialog::Scope::Day, m_prefix, m_day);
+  present(watchedHorses());
+}
+
+void SharedServices::op6(int&) {
+  watchedHorses()->load(WatchedHorsesDialog::Scope::All);
+  present(watchedHorses());
+}
+
+void SharedServices::op7(QString& s) { m_prefix = s; }
+
+void SharedServices::op9(QString& s) { m_day = s; }
+
+void SharedServices::op11() {}
+
+void SharedServices::op12() {}
+
+void SharedServices::op13() {}
+
+void SharedServices::op14(int&) { searchMenu()->popup(QCursor::pos()); }
+
+void SharedServices::op15(int&) { backupWeeklyFiles(); }
+
+void SharedServices::op16() {
+  for (QWidget* w : std::initializer_list<QWidget*>{m_raceSearch, m_horseSearch, m_watched, m_menu})
+    if (w) w->close();
+}
+
+void SharedServices::op17(int&) { present(horseSearch()); }
+
+void SharedServices::op18(int&) { present(raceSearch()); }
+
+}  // namespace rv

@@ -1,0 +1,99 @@
+// Watched-horse list windows (see WatchedHorsesDialog.h).
+#include "mainscreen/ui/WatchedHorsesDialog.h"
+
+#include "mainscreen/MainWindowHost.h"
+#include "mainscreen/ui/WatchMarkBar.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace rv {
+
+WatchedHorsesDialog::WatchedHorsesDialog(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("frmWatchedHorses"));
+  m_list = new QTableWidget(this);
+  m_list->setObjectName(QStringLiteral("lstHorses"));
+  m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+  m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+  m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  m_list->verticalHeader()->hide();
+  m_list->horizontalHeader()->setStretchLastSection(true);
+  m_markBar = new WatchMarkBar(this);
+  m_message = new QLabel(this);
+  m_message->setObjectName(QStringLiteral("lblMessage"));
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(m_list, 1);
+  layout->addWidget(m_markBar);
+  layout->addWidget(m_message);
+  resize(620, 400);
+  connect(m_markBar, &WatchMarkBar::markRequested, this, [this](bool set) { changeMark(m_list->currentRow(), set); });
+  connect(m_list, &QTableWidget::cellDoubleClicked, this, [this](int row) { chooseRace(row); });
+}
+
+void WatchedHorsesDialog::setHost(MainWindowHost* host) {
+  m_host = host;
+  m_markBar->setHost(host);
+}
+
+void WatchedHorsesDialog::load(Scope scope, const QString& prefix, const QString& yyyymmdd) {
+  m_scope = scope;
+  const WatchedList list = scope == Scope::Day ? WatchedHorses::runningOn(prefix, yyyymmdd) : WatchedHorses::all();
+  m_horses = list.horses;
+  QStringList captions;
+  if (scope == Scope::Day) {
+    const QString day = yyyymmdd.size() == 8
+                            ? yyyymmdd.left(4) + u'/' + yyyymmdd.mid(4, 2) + u'/' + yyyymmdd.mid(6, 2)
+                            : yyyymmdd;
+    setWindowTitle(QStringLiteral("今日の注目馬 ") + day);
+    captions = {QStringLiteral("場"), QStringLiteral("R"), QStringLiteral("馬番"), QStringLiteral("馬名"),
+                QStringLiteral("印"), QStringLiteral("レース名")};
+  } else {
+    setWindowTitle(QStringLiteral("全ての注目馬"));
+    captions = {QStringLiteral("馬名"), QStringLiteral("印"), QStringLiteral("ユーザ短評")};
+  }
+  m_list->clear();
+  m_list->setColumnCount(captions.size());
+  m_list->setHorizontalHeaderLabels(captions);
+  m_list->setRowCount(static_cast<int>(m_horses.size()));
+  for (int i = 0; i < m_horses.size(); ++i) {
+    const WatchedHorse& h = m_horses[i];
+    const QStringList cells =
+        scope == Scope::Day
+            ? QStringList{h.venue, QString::number(h.raceNumber) + u'R', h.horseNumber, h.name, h.mark, h.raceName}
+            : QStringList{h.name, h.mark, h.shortComment};
+    for (int c = 0; c < cells.size(); ++c) m_list->setItem(i, c, new QTableWidgetItem(cells[c]));
+  }
+  m_list->resizeColumnsToContents();
+  if (!list.ok) m_message->setText(QStringLiteral("注目馬を読み込めませんでした"));
+  else if (m_horses.isEmpty())
+    m_message->setText(scope == Scope::Day ? QStringLiteral("この日に出走する注目馬はいません")
+                                           : QStringLiteral("注目馬はいません"));
+  else m_message->setText(QStringLiteral("%1頭").arg(m_horses.size()));
+  if (!m_horses.isEmpty()) m_list->setCurrentCell(0, 0);
+}
+
+void WatchedHorsesDialog::changeMark(int row, bool set) {
+  if (row < 0 || row >= m_horses.size()) return;
+  bool ok = false;
+  const QString mark = m_markBar->apply(m_horses[row].horseId, set, ok);
+  if (!ok) return;
+  // One horse may run in several listed races; every row of it follows.
+  const int markColumn = m_scope == Scope::Day ? 4 : 1;
+  const QString id = m_horses[row].horseId;
+  for (int i = 0; i < m_horses.size(); ++i) {
+    if (m_horses[i].horseId != id) continue;
+    m_horses[i].mark = mark;
+    if (QTableWidgetItem* item = m_list->item(i, markColumn)) item->setText(mark);
+  }
+}
+
+void WatchedHorsesDialog::chooseRace(int row) {
+  if (m_scope != Scope::Day || row < 0 || row >= m_horses.size() || !m_host) return;
+  m_host->markRace(m_horses[row].raceKey);
+}
+
+QString WatchedHorsesDialog::message() const { return m_message->text(); }
+
+}  // namespace rv
