@@ -1,0 +1,60 @@
+// Qt roles of the race card cells.
+#include "mainscreen/ui/RaceCardTableModel.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QPalette>
+
+namespace rv {
+
+QColor colourFromWindows(quint32 value) {
+  return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+}
+
+RaceCardTableModel::RaceCardTableModel(const CardGrid& grid, const SelectionMarker& marker,
+                                       QObject* parent)
+    : QAbstractTableModel(parent), m_grid(grid), m_marker(marker) {}
+
+int RaceCardTableModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : m_grid.rowCount();
+}
+
+int RaceCardTableModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : CardGrid::kColumns;
+}
+
+QVariant RaceCardTableModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid()) return {};
+  const int col = index.column() + 1;
+  const int row = index.row() + 1;
+  const CardCell& c = m_grid.cell(col, row);
+  const bool marked = m_grid.marked(col, row);
+  switch (role) {
+    case Qt::DisplayRole:
+      return c.text;
+    case Qt::ForegroundRole:
+      return colourFromWindows(marked ? m_marker.firstColour() : c.fore);
+    case Qt::BackgroundRole:
+      if (marked) return colourFromWindows(m_marker.secondColour());
+      if (c.buttonFace) return QApplication::palette().color(QPalette::Button);
+      return colourFromWindows(c.back);
+    case Qt::FontRole:
+      if (c.emphasis) {
+        QFont f;
+        f.setBold(true);
+        return f;
+      }
+      return {};
+    case Qt::TextAlignmentRole:
+      return c.align == CellAlign::Centre ? int(Qt::AlignCenter) : int(Qt::AlignLeft | Qt::AlignVCenter);
+    default:
+      return {};
+  }
+}
+
+void RaceCardTableModel::refresh() {
+  beginResetModel();
+  endResetModel();
+}
+
+}  // namespace rv
