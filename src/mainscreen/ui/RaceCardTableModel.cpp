@@ -13,10 +13,10 @@ QColor colourFromWindows(quint32 value) {
 
 RaceCardTableModel::RaceCardTableModel(const CardGrid& grid, const SelectionMarker& marker,
                                        QObject* parent)
-    : QAbstractTableModel(parent), m_grid(grid), m_marker(marker) {}
+    : QAbstractTableModel(parent), m_grid(grid), m_marker(marker), m_shownRows(grid.rowCount()) {}
 
 int RaceCardTableModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : m_grid.rowCount();
+  return parent.isValid() ? 0 : m_shownRows;
 }
 
 int RaceCardTableModel::columnCount(const QModelIndex& parent) const {
@@ -32,6 +32,8 @@ QVariant RaceCardTableModel::data(const QModelIndex& index, int role) const {
   switch (role) {
     case Qt::DisplayRole:
       return c.text;
+    case Qt::ToolTipRole:
+      return c.text.trimmed().isEmpty() ? QVariant() : QVariant(c.text.trimmed());
     case Qt::ForegroundRole:
       return colourFromWindows(marked ? m_marker.firstColour() : c.fore);
     case Qt::BackgroundRole:
@@ -40,7 +42,7 @@ QVariant RaceCardTableModel::data(const QModelIndex& index, int role) const {
       return colourFromWindows(c.back);
     case Qt::FontRole:
       if (c.emphasis) {
-        QFont f;
+        QFont f = m_font;
         f.setBold(true);
         return f;
       }
@@ -53,8 +55,14 @@ QVariant RaceCardTableModel::data(const QModelIndex& index, int role) const {
 }
 
 void RaceCardTableModel::refresh() {
-  beginResetModel();
-  endResetModel();
+  if (m_shownRows != m_grid.rowCount()) {
+    beginResetModel();
+    m_shownRows = m_grid.rowCount();
+    endResetModel();
+    return;
+  }
+  if (m_shownRows > 0)
+    Q_EMIT dataChanged(index(0, 0), index(m_shownRows - 1, CardGrid::kColumns - 1));
 }
 
 }  // namespace rv

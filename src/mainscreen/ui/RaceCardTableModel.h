@@ -8,6 +8,7 @@
 
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QFont>
 
 namespace rv {
 
@@ -25,10 +26,14 @@ class RaceCardTableModel : public QAbstractTableModel {
 
   // Re-reads every cell after the grid changed.
   void refresh();
+  // The font emphasised cells are drawn bold in (the view's font).
+  void setFont(const QFont& font) { m_font = font; }
 
  private:
   const CardGrid& m_grid;
   const SelectionMarker& m_marker;
+  int m_shownRows = 0;
+  QFont m_font;
 };
 
 }  // namespace rv

@@ -119,6 +119,7 @@ void frmRVMain::buildControls() {
   m_sprData = new RaceCardView(client);
   m_model = new RaceCardTableModel(m_grid, m_marker, this);
   m_sprData->setModel(m_model);
+  m_model->setFont(m_sprData->font());
   m_sprData->move(kGridLeftPx, kGridTopPx);
   m_sprData->raise();
   connect(m_sprData, &RaceCardView::cellClicked, this, &frmRVMain::sprData_Click);
@@ -272,18 +273,13 @@ void frmRVMain::Form_Resize() {
       computeCardLayout(innerW, innerH, toTwips(kGridLeftPx), toTwips(kGridTopPx), toTwips(statusPx));
 
   m_sprData->setUpdatesEnabled(false);
-  int widthPx = 0;
-  for (int i = 0; i < CardGrid::kColumns; ++i) {
-    const int w = qMax(0, toPixels(l.columnWidths[i]));
-    m_sprData->setColumnWidth(i, w);
-    widthPx += w;
-  }
+  for (int i = 0; i < CardGrid::kColumns; ++i)
+    m_sprData->setColumnWidth(i, qMax(0, toPixels(l.columnWidths[i])));
   const int rowPx = qMax(1, toPixels(l.rowHeight));
   for (int r = 0; r < CardGrid::kRows; ++r) m_sprData->setRowHeight(r, rowPx);
   m_sprData->verticalHeader()->setDefaultSectionSize(rowPx);
   m_sprData->resize(qMax(0, toPixels(l.gridWidth)), qMax(0, toPixels(l.gridHeight)));
   m_sprData->setUpdatesEnabled(true);
-  Q_UNUSED(widthPx);
 
   const int labelH = m_lblNonDataMsg->sizeHint().height();
   m_lblNonDataMsg->setGeometry(toPixels(l.labelLeft), toPixels(l.labelTop) - labelH / 2,
@@ -291,7 +287,10 @@ void frmRVMain::Form_Resize() {
 }
 
 void frmRVMain::refreshGrid() {
+  const int rowsBefore = m_model->rowCount();
   m_model->refresh();
+  // A changed row count rebuilds the view's rows, which forgets their sizes.
+  if (rowsBefore != m_model->rowCount()) Form_Resize();
   m_sprData->setVisible(m_grid.visible());
 }
 
