@@ -200,7 +200,12 @@ bool RaceCardModel::writeWatchedCount(jet::Database& db, const QString& raceKey,
       QStringLiteral("SELECT Count(") + p + QStringLiteral("競走馬データ.レースキー) AS 注目馬数 ") +
       QStringLiteral("FROM ") + p + QStringLiteral("競走馬データ INNER JOIN T馬基本データ ON ") + p +
       QStringLiteral("競走馬データ.血統登録番号 = T馬基本データ.血統登録番号 ") +
-      QStringLiteral("WHERE T馬基本データ.チェック <> '' ") + QStringLiteral("GROUP BY ") + p +
+      QStringLiteral("WHERE T馬基本データ.チェック <> '' ") +
+      // The same race filter as the HAVING clause, placed where the engine
+      // can use the race key index instead of grouping every runner of the
+      // table first (years of past races); the result is the same.
+      QStringLiteral("AND ") + p + QStringLiteral("競走馬データ.レースキー = ") + jet::sqlQuote(raceKey) +
+      QLatin1Char(' ') + QStringLiteral("GROUP BY ") + p +
       QStringLiteral("競走馬データ.レースキー ") + QStringLiteral("HAVING ") + p +
       QStringLiteral("競走馬データ.レースキー = ") + jet::sqlQuote(raceKey) + QLatin1Char(' ');
   return forEachRow(db, sql, [&](const FieldRecord& rec) {
