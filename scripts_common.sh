@@ -5,7 +5,7 @@ set -euo pipefail
 
 RV_PACKAGES=(build-essential cmake pkg-config qt6-base-dev libsqlite3-dev
              libgtest-dev libgmock-dev libbenchmark-dev fonts-ipafont-gothic
-             libgl-dev xvfb xauth ccache)
+             libgl-dev xvfb xauth ccache qt6-translations-l10n)
 
 rv_install_packages() {
   local missing=()

@@ -1,6 +1,11 @@
 // RVMain: the program's entry.
 //
-//   RVMain [/DEBUG] [--snapshot FILE]
+//   RVMain [/DEBUG] [--snapshot FILE] [--date yyyy/mm/dd] [--card-text FILE]
+//
+// --date selects that day in the date list once the main window has loaded
+// (an unknown day is reported on standard error and the newest day stays);
+// --card-text writes the race card as tab-separated rows to FILE after the
+// load, the same text the clipboard copy gives.
 //
 // --snapshot FILE runs without a display (Qt offscreen platform): message
 // boxes are answered with their default button and written to standard
@@ -10,10 +15,14 @@
 #include "platform/Prompter.h"
 #include "platform/ui/QtPrompter.h"
 #include "platform/AppState.h"
+#include "platform/ui/Translations.h"
+#include "jet/DateConvert.h"
+#include "mainscreen/ui/frmRVMain.h"
 #include "startup/Main.h"
 #include "startup/ui/QtStartupUi.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QPixmap>
 #include <QWidget>
 
@@ -25,7 +34,38 @@ namespace {
 struct CommandLine {
   QString snapshotFile;
   bool snapshot = false;
+  QString date;      // yyyy/mm/dd
+  QString cardText;  // file for the card's text
 };
+
+// Removes "--name VALUE" from the argument list handed to the start-up.
+void dropOption(QStringList& arguments, const QString& name) {
+  const int at = arguments.indexOf(name);
+  if (at >= 0) arguments.remove(at, qMin(2, int(arguments.size() - at)));
+}
+
+// Applies --date and --card-text to the loaded main window; false when the
+// card text could not be written.
+bool applyWindowOptions(const CommandLine& cl, rv::frmRVMain& window) {
+  if (!cl.date.isEmpty()) {
+    const std::optional<QDate> day = jet::dateFromDisplay(cl.date);
+    if (!day || !window.selectDate(jet::ymdText(*day))) {
+      std::fprintf(stderr, "RVMain: the day %s is not in the date list; showing %s.\n",
+                   cl.date.toLocal8Bit().constData(),
+                   window.currentDateText().toLocal8Bit().constData());
+    }
+  }
+  if (!cl.cardText.isEmpty()) {
+    QFile out(cl.cardText);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        out.write(window.cardText().toUtf8()) < 0) {
+      std::fprintf(stderr, "RVMain: could not write the card text to %s\n",
+                   cl.cardText.toLocal8Bit().constData());
+      return false;
+    }
+  }
+  return true;
+}
 
 CommandLine parseOwnOptions(int argc, char** argv) {
   CommandLine cl;
@@ -34,6 +74,10 @@ CommandLine parseOwnOptions(int argc, char** argv) {
       cl.snapshot = true;
       cl.snapshotFile = QString::fromLocal8Bit(argv[i + 1]);
       ++i;
+    } else if (std::strcmp(argv[i], "--date") == 0 && i + 1 < argc) {
+      cl.date = QString::fromLocal8Bit(argv[++i]);
+    } else if (std::strcmp(argv[i], "--card-text") == 0 && i + 1 < argc) {
+      cl.cardText = QString::fromLocal8Bit(argv[++i]);
     }
   }
   return cl;
@@ -47,15 +91,14 @@ int main(int argc, char** argv) {
 
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("RVMain"));
+  rv::installJapaneseTranslations(app);
   rv::appState().Headless = cl.snapshot;
   rv::setPrompter(&rv::qtPrompter());
 
   QStringList arguments = QCoreApplication::arguments();
   arguments.removeFirst();
-  if (cl.snapshot) {
-    const int at = arguments.indexOf(QStringLiteral("--snapshot"));
-    if (at >= 0) arguments.remove(at, 2);
-  }
+  for (const char* option : {"--snapshot", "--date", "--card-text"})
+    dropOption(arguments, QLatin1String(option));
 
   rv::QtStartupUi ui;
   const rv::StartupOutcome outcome = rv::Main(arguments, ui);
@@ -69,6 +112,9 @@ int main(int argc, char** argv) {
       return 0;
     case rv::StartupOutcome::MainWindowShown:
       break;
+  }
+  if (rv::frmRVMain* form = ui.mainForm()) {
+    if (!applyWindowOptions(cl, *form) && cl.snapshot) return 1;
   }
   if (cl.snapshot) {
     QWidget* window = ui.mainWindow();

@@ -13,6 +13,7 @@ struct AppState {
   QString InstallDir;           // install folder, always ending in "/"
   bool InStartupSetup = false;  // start-up has DeRuz or the options dialog open
   bool Headless = false;        // --snapshot: no display, boxes answered by default
+  bool MainWindowClosing = false;  // set once the main window unloads
 };
 
 AppState& appState();

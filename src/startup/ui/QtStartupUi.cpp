@@ -1,5 +1,6 @@
 #include "startup/ui/QtStartupUi.h"
 
+#include "mainscreen/ui/frmRVMain.h"
 #include "platform/ui/QtPrompter.h"
 #include "startup/ui/frmRVStartUp.h"
 
@@ -13,6 +14,8 @@ namespace rv {
 QtStartupUi::QtStartupUi() = default;
 QtStartupUi::~QtStartupUi() { qtPrompter().setStatusSink({}); }
 
+QWidget* QtStartupUi::mainWindow() const { return m_mainWindow.get(); }
+
 void QtStartupUi::showSplash() {
   m_splash = std::make_unique<frmRVStartUp>();
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -25,8 +28,16 @@ void QtStartupUi::showSplash() {
 }
 
 void QtStartupUi::closeSplash() {
-  qtPrompter().setStatusSink({});
+  routeStatusToMainWindow();
   m_splash.reset();
+}
+
+void QtStartupUi::routeStatusToMainWindow() {
+  frmRVMain* main = m_mainWindow.get();
+  if (main)
+    qtPrompter().setStatusSink([main](const QString& text) { main->setStatusText(text); });
+  else
+    qtPrompter().setStatusSink({});
 }
 
 bool QtStartupUi::showOptionsDialog() {
@@ -34,6 +45,14 @@ bool QtStartupUi::showOptionsDialog() {
   return false;
 }
 
-bool QtStartupUi::showMainWindow() { return false; }
+bool QtStartupUi::showMainWindow() {
+  m_mainWindow = std::make_unique<frmRVMain>();
+  m_mainWindow->Form_Load();
+  m_mainWindow->show();
+  // Without a splash window (debug start) nothing else routes the status
+  // line to the main window.
+  if (!m_splash) routeStatusToMainWindow();
+  return true;
+}
 
 }  // namespace rv

@@ -11,6 +11,7 @@ class QWidget;
 namespace rv {
 
 class frmRVStartUp;
+class frmRVMain;
 
 class QtStartupUi : public StartupUi {
  public:
@@ -24,11 +25,14 @@ class QtStartupUi : public StartupUi {
 
   frmRVStartUp* splash() const { return m_splash.get(); }
   // The main window once shown (for the --snapshot picture); null before.
-  QWidget* mainWindow() const { return m_mainWindow; }
+  QWidget* mainWindow() const;
+  frmRVMain* mainForm() const { return m_mainWindow.get(); }
 
  private:
   std::unique_ptr<frmRVStartUp> m_splash;
-  QWidget* m_mainWindow = nullptr;
+  void routeStatusToMainWindow();
+
+  std::unique_ptr<frmRVMain> m_mainWindow;
 };
 
 }  // namespace rv

@@ -50,17 +50,20 @@ frmRVStartUp::frmRVStartUp(QWidget* parent)
   picture->setPixmap(splashPicture(size));
   picture->setGeometry(0, 0, size.width(), size.height());
 
+  // The title and its shadow: the same text twice, the shadow a dark copy
+  // two pixels down and to the right, drawn first so the title lies on it.
   const QString caption = splashCaption();
+  const QRect titleRect(20, 124, size.width() - 40, 28);
   for (int i = 0; i < 2; ++i) {
     m_titles[i] = new QLabel(caption, this);
     m_titles[i]->setObjectName(QStringLiteral("lblTitle_%1").arg(i));
-    m_titles[i]->setStyleSheet(QStringLiteral("color: #f0e1b4;"));
+    m_titles[i]->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
   }
-  m_titles[0]->setGeometry(20, 130, size.width() - 40, 20);
-  m_titles[0]->setAlignment(Qt::AlignRight);
-  m_titles[1]->setGeometry(20, 212, size.width() - 40, 16);
-  m_titles[1]->setAlignment(Qt::AlignLeft);
-  m_titles[1]->setStyleSheet(QStringLiteral("color: #c8d8c0; font-size: 9pt;"));
+  m_titles[1]->setStyleSheet(QStringLiteral("color: #202020; font-size: 14pt; font-weight: bold;"));
+  m_titles[1]->setGeometry(titleRect.translated(2, 2));
+  m_titles[0]->setStyleSheet(QStringLiteral("color: #f0e1b4; font-size: 14pt; font-weight: bold;"));
+  m_titles[0]->setGeometry(titleRect);
+  m_titles[0]->raise();
 
   m_status = new QLabel(this);
   m_status->setObjectName(QStringLiteral("Label2"));

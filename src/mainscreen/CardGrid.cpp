@@ -1,0 +1,73 @@
+// The race card grid's cells, borders, current cell and marks.
+#include "mainscreen/CardGrid.h"
+
+namespace rv {
+
+namespace {
+const CardCell kOutside{};
+
+int indexOf(int col, int row) { return (row - 1) * CardGrid::kColumns + (col - 1); }
+}  // namespace
+
+CardGrid::CardGrid() { build(); }
+
+const CardCell& CardGrid::cell(int col, int row) const {
+  return inside(col, row) ? m_cells[indexOf(col, row)] : kOutside;
+}
+
+CardCell* CardGrid::at(int col, int row) {
+  return inside(col, row) ? &m_cells[indexOf(col, row)] : nullptr;
+}
+
+void CardGrid::build() {
+  for (int row = 1; row <= kRows; ++row) {
+    for (int col = 1; col <= kColumns; ++col) {
+      CardCell c;
+      if (col == 1) c.align = CellAlign::Centre;
+      if (row == 1) c.buttonFace = true;
+      m_cells[indexOf(col, row)] = c;
+    }
+  }
+  m_marked.fill(false);
+  m_rowCount = kRows;
+  m_currentCol = 1;
+  m_currentRow = 1;
+}
+
+void CardGrid::setRowCount(int rows) {
+  m_rowCount = qBound(0, rows, kRows);
+}
+
+bool CardGrid::marked(int col, int row) const {
+  return inside(col, row) && m_marked[indexOf(col, row)];
+}
+
+void CardGrid::setCurrentCell(int col, int row) {
+  if (!inside(col, row)) return;
+  m_currentCol = col;
+  m_currentRow = row;
+}
+
+void CardGrid::setCellMarked(int col, int row, bool on) {
+  if (inside(col, row)) m_marked[indexOf(col, row)] = on;
+}
+
+CellBorders CardGrid::borders(int col, int row) {
+  CellBorders b;
+  if (!inside(col, row)) return b;
+  b.top = true;
+  b.topColour = row <= 2 ? kColourBlack : kColourSilver;
+  b.otherColour = row == 1 ? kColourBlack : kColourSilver;
+  b.bottom = true;
+  if (col == 1) {
+    b.left = true;
+    b.right = true;
+  } else {
+    const int inBlock = (col - 2) % 3;  // 0 count, 1 check, 2 race
+    b.left = inBlock == 0;
+    b.right = inBlock == 2;
+  }
+  return b;
+}
+
+}  // namespace rv

@@ -1,0 +1,41 @@
+// What the race card grid does with the mouse, without the widget: which
+// cells a click addresses, marking the race under the pointer, handing a
+// race over to the data viewer on a double click, and the card as text for
+// the clipboard copy and --card-text.
+#pragma once
+
+#include "mainscreen/CardGrid.h"
+#include "mainscreen/SelectionMarker.h"
+
+#include <QString>
+#include <QVector>
+
+namespace rv {
+
+// The venue block (0, 1, 2) of grid column `col` (2..10).
+int blockOfColumn(int col);
+// The three columns of the block of column `col`.
+QVector<int> blockColumnsOf(int col);
+// True when (col, row) is a race cell: column 2..10, row 2..13.
+bool isRaceCell(int col, int row);
+
+// Click on (col, row): unmarks the race at the grid's current cell and marks
+// the three cells of the race under the pointer. Column 1 and row 1 change
+// nothing.
+void sprDataClick(SelectionMarker& marker, const MarkableGrid& grid, int col, int row);
+
+// Double click on (col, row) of the card of day `currentDate` (yyyymmdd):
+// finds the race key through the venue header of the block and the row,
+// writes it to "RVView.ini" of the install folder ([RVView] RACE_KEY) and
+// starts "RVView.exe" unless it runs. Returns the key handed over, or ""
+// when the cell has no race (errors logged "sprData_DblClick").
+QString sprDataDblClick(const CardGrid& grid, const QString& currentDate, int col, int row);
+
+// The card as text: the grid's rows (row count rows, 13 at most), cells
+// separated by tabs, rows ended by line breaks; "" when the grid is hidden.
+QString cardText(const CardGrid& grid);
+
+// The hand-over file of the data viewer.
+QString viewerIniPath();
+
+}  // namespace rv

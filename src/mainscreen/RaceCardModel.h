@@ -1,0 +1,92 @@
+// The race card of one racing day: the date list, the fill of the card grid
+// in its two views (the race card, and the check view with the users' short
+// comments), the "Check" panel text and the lookups other commands share
+// (venue name, race key, meeting side). Works on the working database of the
+// settings record and writes only into a CardGrid, so it needs no widget.
+#pragma once
+
+#include "mainscreen/CardGrid.h"
+#include "mainscreen/SelectionMarker.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+namespace jet {
+class Database;
+}
+
+namespace rv {
+
+enum class CardView { RaceCard, Checks };
+
+enum class FillResult {
+  Filled,   // the day's races are on the card
+  NoData,   // day or races missing: card emptied, "データ不整合発生" shown
+  NoRows,   // check view without rows: card emptied silently
+  Failed,   // an error was logged under "ViewData"
+};
+
+inline const QString kCheckPanelWatched = QStringLiteral("注目馬出走R有り");
+inline const QString kCheckPanelNone = QStringLiteral("注目馬出走R無し");
+inline const QString kNoDataMessage = QStringLiteral("データ不整合発生");
+
+class RaceCardModel {
+ public:
+  RaceCardModel(CardGrid& grid, SelectionMarker& marker) : m_grid(grid), m_marker(marker) {}
+
+  // The days of both race tables, newest first, as "yyyy/mm/dd". Empty when
+  // the working database or the query cannot be opened (logged "SetCombo").
+  static QStringList SetCombo();
+
+  // Fills the card for the day `dateText` ("yyyy/mm/dd") in `view`. An
+  // unparsable day logs under "ViewData" and leaves the card as it was.
+  FillResult ViewData(const QString& dateText, CardView view);
+
+  QString CurrentDate() const { return m_currentDate; }
+  QString TablePrefix() const { return m_tablePrefix; }
+  // The "Check" panel's text after the last fill (empty before any).
+  QString checkPanelText() const { return m_checkPanel; }
+
+ private:
+  FillResult fillRaceCard(jet::Database& db);
+  FillResult fillCheckView(jet::Database& db);
+  void writeLabels();
+  void resetCells();
+  // Count cell of race `raceKey`; false on a query error.
+  bool writeWatchedCount(jet::Database& db, const QString& raceKey, int col, int row);
+  void writeCheckCell(int col, int row, const QString& check, const QString& memo, CardView view);
+
+  CardGrid& m_grid;
+  SelectionMarker& m_marker;
+  QString m_currentDate;
+  QString m_tablePrefix = QStringLiteral("T");
+  QString m_checkPanel;
+};
+
+// The venue name of the first two characters of `text` (normally a race
+// key); "" for a blank text or an unknown code.
+QString GetVenueName(const QString& text);
+
+// The race key of race `raceNumber` of `venueName` on `day`, looked up in
+// T番組データ and then D番組データ; "" when there is none or on an error
+// (logged "GetRaceKey").
+QString GetRaceKey(jet::Database& db, const QDate& day, const QString& venueName, int raceNumber);
+
+// "E", "W" or "L" for the meeting side (開催区分 1, 2, 3) of a race of
+// T番組データ; "" otherwise or on an error (logged "GetEWL").
+QString GetEWL(const QString& raceKey);
+
+// The text of a race cell in the race card view, from the race query's
+// columns (グレード, レース名短縮, レース名, 競走条件短縮, 競走種別, 競走条件,
+// 芝ダート, 距離).
+struct RaceTextFields {
+  QString grade, shortName, name, shortCondition, kind, condition, surface, distance;
+};
+QString composeRaceText(const RaceTextFields& f);
+
+// A memo colour tag's value as a colour: the default when the value is
+// empty or not a whole number (`ok` false in that case only).
+quint32 memoColour(const QString& memo, const QString& tag, quint32 defaultColour, bool& ok);
+
+}  // namespace rv

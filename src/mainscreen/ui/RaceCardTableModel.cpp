@@ -1,0 +1,68 @@
+// Qt roles of the race card cells.
+#include "mainscreen/ui/RaceCardTableModel.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QPalette>
+
+namespace rv {
+
+QColor colourFromWindows(quint32 value) {
+  return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+}
+
+RaceCardTableModel::RaceCardTableModel(const CardGrid& grid, const SelectionMarker& marker,
+                                       QObject* parent)
+    : QAbstractTableModel(parent), m_grid(grid), m_marker(marker), m_shownRows(grid.rowCount()) {}
+
+int RaceCardTableModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : m_shownRows;
+}
+
+int RaceCardTableModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : CardGrid::kColumns;
+}
+
+QVariant RaceCardTableModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid()) return {};
+  const int col = index.column() + 1;
+  const int row = index.row() + 1;
+  const CardCell& c = m_grid.cell(col, row);
+  const bool marked = m_grid.marked(col, row);
+  switch (role) {
+    case Qt::DisplayRole:
+      return c.text;
+    case Qt::ToolTipRole:
+      return c.text.trimmed().isEmpty() ? QVariant() : QVariant(c.text.trimmed());
+    case Qt::ForegroundRole:
+      return colourFromWindows(marked ? m_marker.firstColour() : c.fore);
+    case Qt::BackgroundRole:
+      if (marked) return colourFromWindows(m_marker.secondColour());
+      if (c.buttonFace) return QApplication::palette().color(QPalette::Button);
+      return colourFromWindows(c.back);
+    case Qt::FontRole:
+      if (c.emphasis) {
+        QFont f = m_font;
+        f.setBold(true);
+        return f;
+      }
+      return {};
+    case Qt::TextAlignmentRole:
+      return c.align == CellAlign::Centre ? int(Qt::AlignCenter) : int(Qt::AlignLeft | Qt::AlignVCenter);
+    default:
+      return {};
+  }
+}
+
+void RaceCardTableModel::refresh() {
+  if (m_shownRows != m_grid.rowCount()) {
+    beginResetModel();
+    m_shownRows = m_grid.rowCount();
+    endResetModel();
+    return;
+  }
+  if (m_shownRows > 0)
+    Q_EMIT dataChanged(index(0, 0), index(m_shownRows - 1, CardGrid::kColumns - 1));
+}
+
+}  // namespace rv

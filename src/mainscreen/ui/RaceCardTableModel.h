@@ -1,0 +1,39 @@
+// The race card grid's cells as a Qt table model: text, colours (Windows
+// colour values turned into QColor), emphasis as bold text and alignment,
+// with marked cells in the selection marker's colours.
+#pragma once
+
+#include "mainscreen/CardGrid.h"
+#include "mainscreen/SelectionMarker.h"
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QFont>
+
+namespace rv {
+
+// A Windows colour value (red in the lowest byte) as a QColor.
+QColor colourFromWindows(quint32 value);
+
+class RaceCardTableModel : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  RaceCardTableModel(const CardGrid& grid, const SelectionMarker& marker, QObject* parent = nullptr);
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+
+  // Re-reads every cell after the grid changed.
+  void refresh();
+  // The font emphasised cells are drawn bold in (the view's font).
+  void setFont(const QFont& font) { m_font = font; }
+
+ private:
+  const CardGrid& m_grid;
+  const SelectionMarker& m_marker;
+  int m_shownRows = 0;
+  QFont m_font;
+};
+
+}  // namespace rv

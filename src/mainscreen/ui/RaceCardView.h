@@ -1,0 +1,35 @@
+// The race card grid widget (sprData): paints the card model with its cell
+// borders and forwards clicks, double clicks and right clicks with 1-based
+// grid columns and rows.
+#pragma once
+
+#include <QStyledItemDelegate>
+#include <QTableView>
+
+namespace rv {
+
+class RaceCardView : public QTableView {
+  Q_OBJECT
+ public:
+  explicit RaceCardView(QWidget* parent = nullptr);
+
+ Q_SIGNALS:
+  void cellClicked(int col, int row);
+  void cellDoubleClicked(int col, int row);
+  void cellRightClicked(int col, int row, const QPoint& globalPos);
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+};
+
+// Paints a cell and then its fixed borders.
+class RaceCardDelegate : public QStyledItemDelegate {
+  Q_OBJECT
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override;
+};
+
+}  // namespace rv

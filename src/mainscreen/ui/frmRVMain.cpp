@@ -1,0 +1,457 @@
+// The main window's widgets, load, resize and unload.
+#include "mainscreen/ui/frmRVMain.h"
+
+#include "db/Compaction.h"
+#include "db/DbAccess.h"
+#include "jet/DateConvert.h"
+#include "mainscreen/GridInteractions.h"
+#include "mainscreen/ResidentProcess.h"
+#include "mainscreen/ui/RaceCardTableModel.h"
+#include "mainscreen/ui/RaceCardView.h"
+#include "platform/AppState.h"
+#include "platform/Log.h"
+#include "platform/Prompter.h"
+#include "platform/ui/WindowHelpers.h"
+#include "settings/AppSettings.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+
+#include <cstdlib>
+
+namespace rv {
+
+namespace {
+
+const QString kFormName = QStringLiteral("frmRVMain");
+const QString kNoDataText = QStringLiteral("「DEruz」を使用してVOZAデータを取得してください");
+
+// Grid position inside the window's client area, in pixels.
+constexpr int kGridLeftPx = 4;
+constexpr int kGridTopPx = 34;
+
+// The 16-pixel pictures of the window: "VOZA" (window icon) and the "on" /
+// "off" switch pictures of the status bar.
+QPixmap picture(const QString& name) {
+  QPixmap pm(16, 16);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  if (name == QLatin1String("VOZA")) {
+    p.setBrush(QColor(0, 90, 50));
+    p.setPen(Qt::NoPen);
+    p.drawRoundedRect(0, 0, 16, 16, 3, 3);
+    p.setPen(QColor(240, 225, 180));
+    QFont f = p.font();
+    f.setPixelSize(12);
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, QStringLiteral("V"));
+  } else {
+    const bool on = name == QLatin1String("on");
+    p.setPen(QColor(60, 60, 60));
+    p.setBrush(on ? QColor(40, 190, 60) : QColor(170, 170, 170));
+    p.drawEllipse(2, 2, 12, 12);
+  }
+  return pm;
+}
+
+QLabel* makePanel(QWidget* parent, const QString& key) {
+  auto* l = new QLabel(parent);
+  l->setObjectName(QStringLiteral("stbStatus_") + key);
+  l->setContentsMargins(4, 0, 4, 0);
+  return l;
+}
+
+}  // namespace
+
+frmRVMain::frmRVMain(QWidget* parent) : QMainWindow(parent) {
+  setObjectName(kFormName);
+  m_endProcess = [](int code) { std::exit(code); };
+  buildControls();
+  buildStatusBar();
+  installMenus();
+}
+
+frmRVMain::~frmRVMain() = default;
+
+void frmRVMain::buildControls() {
+  auto* client = new QWidget(this);
+  client->setObjectName(QStringLiteral("clientArea"));
+  setCentralWidget(client);
+
+  m_lblDate = new QLabel(QStringLiteral("日付"), client);
+  m_lblDate->setObjectName(QStringLiteral("lblDate"));
+  m_lblDate->setGeometry(kGridLeftPx + 4, 6, 34, 22);
+
+  m_cmbDate = new QComboBox(client);
+  m_cmbDate->setObjectName(QStringLiteral("cmbDate"));
+  m_cmbDate->setGeometry(kGridLeftPx + 40, 5, 120, 24);
+  m_cmbDate->setMaxVisibleItems(20);
+  connect(m_cmbDate, &QComboBox::currentTextChanged, this, [this] {
+    if (!m_filling) ViewData();
+  });
+
+  m_cmdKako = new QPushButton(QStringLiteral("過去の重賞..."), client);
+  m_cmdKako->setObjectName(QStringLiteral("cmdKako"));
+  m_cmdKako->setGeometry(kGridLeftPx + 168, 4, 110, 26);
+  connect(m_cmdKako, &QPushButton::clicked, this, [this] { cmdKako_Click(); });
+
+  m_lblNonDataMsg = new QLabel(kNoDataText, client);
+  m_lblNonDataMsg->setObjectName(QStringLiteral("lblNonDataMsg"));
+  m_lblNonDataMsg->setAlignment(Qt::AlignCenter);
+
+  // The grid is handed to the selection marker with its two colours.
+  m_marker.attach(&m_grid);
+  m_marker.setFirstColour(kColourWhite);
+  m_marker.setSecondColour(kColourBlack);
+
+  m_sprData = new RaceCardView(client);
+  m_model = new RaceCardTableModel(m_grid, m_marker, this);
+  m_sprData->setModel(m_model);
+  m_model->setFont(m_sprData->font());
+  m_sprData->move(kGridLeftPx, kGridTopPx);
+  m_sprData->raise();
+  connect(m_sprData, &RaceCardView::cellClicked, this, &frmRVMain::sprData_Click);
+  connect(m_sprData, &RaceCardView::cellDoubleClicked, this, &frmRVMain::sprData_DblClick);
+  connect(m_sprData, &RaceCardView::cellRightClicked, this, &frmRVMain::sprData_RightClick);
+
+  m_mnuRace = new QMenu(QStringLiteral("レース名"), this);
+  m_mnuRace->setObjectName(QStringLiteral("mnuRace"));
+  QAction* editCheck = m_mnuRace->addAction(QStringLiteral("「注目レース」データ入力(&E)"));
+  editCheck->setObjectName(QStringLiteral("mnuEditCheck"));
+  connect(editCheck, &QAction::triggered, this, [this] { mnuEditCheck_Click(); });
+}
+
+void frmRVMain::buildStatusBar() {
+  QStatusBar* bar = statusBar();
+  bar->setObjectName(QStringLiteral("stbStatus"));
+  bar->setSizeGripEnabled(false);
+  m_panelStatus = makePanel(bar, QStringLiteral("1"));
+  m_panelOdds = makePanel(bar, QStringLiteral("Odds"));
+  m_panelTyokuzen = makePanel(bar, QStringLiteral("Tyokuzen"));
+  m_panelCheck = makePanel(bar, QStringLiteral("Check"));
+  bar->addWidget(m_panelStatus, 1);
+  bar->addPermanentWidget(m_panelOdds);
+  bar->addPermanentWidget(m_panelTyokuzen);
+  bar->addPermanentWidget(m_panelCheck);
+}
+
+void frmRVMain::installMenus() {
+  // Stand-in menu bar until the full menu tree and toolbar are installed
+  // here: the IPAT menu (enabled by the load) and the copy command.
+  QMenuBar* bar = menuBar();
+  QMenu* edit = bar->addMenu(QStringLiteral("編集(&E)"));
+  edit->setObjectName(QStringLiteral("mnuEdit"));
+  QAction* copy = edit->addAction(QStringLiteral("一覧表をクリップボードにコピー(&C)"));
+  copy->setObjectName(QStringLiteral("mnuClipCopy"));
+  copy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+  connect(copy, &QAction::triggered, this, [this] { mnuClipCopy_Click(); });
+
+  QMenu* ipat = bar->addMenu(QStringLiteral("IPAT(&I)"));
+  ipat->setObjectName(QStringLiteral("mnuIpat"));
+  QAction* getHJ = ipat->addAction(QStringLiteral("当日の払戻情報取得(&H)"));
+  getHJ->setObjectName(QStringLiteral("mnuGetHJ"));
+}
+
+double frmRVMain::twipsPerPixel() const {
+  const double dpi = logicalDpiX() > 0 ? logicalDpiX() : 96.0;
+  return 1440.0 / dpi;
+}
+int frmRVMain::toPixels(int twips) const { return qRound(twips / twipsPerPixel()); }
+int frmRVMain::toTwips(int pixels) const { return qRound(pixels * twipsPerPixel()); }
+
+void frmRVMain::Form_Load() {
+  setWindowTitle(kAppTitle + QStringLiteral(" - メイン画面（番組表）"));
+  setWindowIcon(QIcon(picture(QStringLiteral("VOZA"))));
+  Log::instance().SetFormName(kFormName);
+  setMinimumSize(toPixels(kMinWindowWidth), toPixels(kMinWindowHeight));
+
+  // A stored value that is not a number is logged and replaced by its
+  // default; the rest of the load still runs.
+  Placement p = readPlacement();
+  QSize screen(1920, 1080);
+  if (QScreen* s = QGuiApplication::primaryScreen()) screen = s->size();
+  p = clampPlacement(p, toTwips(screen.width()), toTwips(screen.height()));
+  p = clampSize(p);
+  move(toPixels(p.left), toPixels(p.top));
+  resize(toPixels(p.width), toPixels(p.height));
+  Form_Resize();
+
+  prompter().processEvents();
+  SetCombo();
+  if (m_cmbDate->count() > 0) {
+    m_cmbDate->setCurrentIndex(0);
+    ViewData();
+  } else {
+    m_grid.setVisible(false);
+    m_sprData->hide();
+  }
+
+  // Add-in toolbar menu: built here once the add-in toolbar is installed.
+  setSwitchPanels();
+  adjustClockAtLoad();
+  for (QAction* a : menuBar()->actions())
+    if (a->menu() && a->menu()->objectName() == QLatin1String("mnuIpat"))
+      a->setEnabled(settings().Syurui == 2);
+  sharedServicesAtLoad();
+  ForceForeground(this);
+}
+
+void frmRVMain::adjustClockAtLoad() {
+  if (settings().TimePrepare != QLatin1String("1")) return;
+  // AdjustClock(synchronize = true) is called here once the clock
+  // adjustment is part of the program.
+}
+
+void frmRVMain::sharedServicesAtLoad() {
+  // Shared services component: operation 3 (its value unused), then
+  // operation 1 — called here once the component is part of the program.
+}
+
+void frmRVMain::sharedServicesAtUnload() {
+  // Shared services component's unload sequence (operations 2 and 16, the
+  // past-races window, operations 11, 12, 13) — called here once the
+  // component is part of the program.
+}
+
+void frmRVMain::setSwitchPanels() {
+  auto show = [this](QLabel* panel, const PanelState& state) {
+    // The switch picture in front of the panel's text, drawn as one image.
+    const QFontMetrics fm(panel->font());
+    QPixmap pm(16 + 4 + fm.horizontalAdvance(state.text), qMax(16, fm.height()));
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.drawPixmap(0, (pm.height() - 16) / 2, picture(state.on ? QStringLiteral("on") : QStringLiteral("off")));
+    p.setPen(palette().color(QPalette::WindowText));
+    p.setFont(panel->font());
+    p.drawText(QRect(20, 0, pm.width() - 20, pm.height()), Qt::AlignLeft | Qt::AlignVCenter, state.text);
+    p.end();
+    panel->setPixmap(pm);
+    panel->setAccessibleName(state.text);
+    panel->setToolTip(state.toolTip);
+  };
+  show(m_panelOdds, oddsPanel(settings()));
+  show(m_panelTyokuzen, tyokuzenPanel(settings()));
+}
+
+QString frmRVMain::panelText(const QString& key) const {
+  if (key == QLatin1String("Odds")) return m_panelOdds->accessibleName();
+  if (key == QLatin1String("Tyokuzen")) return m_panelTyokuzen->accessibleName();
+  if (key == QLatin1String("Check")) return m_panelCheck->text();
+  return m_panelStatus->text();
+}
+
+QString frmRVMain::panelToolTip(const QString& key) const {
+  if (key == QLatin1String("Odds")) return m_panelOdds->toolTip();
+  if (key == QLatin1String("Tyokuzen")) return m_panelTyokuzen->toolTip();
+  return QString();
+}
+
+void frmRVMain::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  Form_Resize();
+}
+
+void frmRVMain::Form_Resize() {
+  if (isMinimized()) return;
+  QWidget* client = centralWidget();
+  const int statusPx = statusBar()->isVisible() ? statusBar()->sizeHint().height() : 0;
+  const int innerW = toTwips(client->width());
+  const int innerH = toTwips(client->height() + statusPx);
+  const CardLayout l =
+      computeCardLayout(innerW, innerH, toTwips(kGridLeftPx), toTwips(kGridTopPx), toTwips(statusPx));
+
+  m_sprData->setUpdatesEnabled(false);
+  for (int i = 0; i < CardGrid::kColumns; ++i)
+    m_sprData->setColumnWidth(i, qMax(0, toPixels(l.columnWidths[i])));
+  const int rowPx = qMax(1, toPixels(l.rowHeight));
+  for (int r = 0; r < CardGrid::kRows; ++r) m_sprData->setRowHeight(r, rowPx);
+  m_sprData->verticalHeader()->setDefaultSectionSize(rowPx);
+  m_sprData->resize(qMax(0, toPixels(l.gridWidth)), qMax(0, toPixels(l.gridHeight)));
+  m_sprData->setUpdatesEnabled(true);
+
+  const int labelH = m_lblNonDataMsg->sizeHint().height();
+  m_lblNonDataMsg->setGeometry(toPixels(l.labelLeft), toPixels(l.labelTop) - labelH / 2,
+                               toPixels(l.labelWidth), labelH);
+}
+
+void frmRVMain::refreshGrid() {
+  const int rowsBefore = m_model->rowCount();
+  m_model->refresh();
+  // A changed row count rebuilds the view's rows, which forgets their sizes.
+  if (rowsBefore != m_model->rowCount()) Form_Resize();
+  m_sprData->setVisible(m_grid.visible());
+}
+
+void frmRVMain::SetCombo() {
+  m_filling = true;
+  m_cmbDate->clear();
+  m_cmbDate->addItems(RaceCardModel::SetCombo());
+  m_filling = false;
+}
+
+void frmRVMain::ViewData() {
+  m_sprData->setUpdatesEnabled(false);
+  m_sprData->show();
+  const FillResult r = m_card.ViewData(m_cmbDate->currentText(),
+                                       m_checkView ? CardView::Checks : CardView::RaceCard);
+  if (r == FillResult::Filled || r == FillResult::NoRows || r == FillResult::NoData)
+    m_panelCheck->setText(m_card.checkPanelText());
+  refreshGrid();
+  if (r == FillResult::Filled || r == FillResult::NoRows) Form_Resize();
+  m_sprData->setUpdatesEnabled(true);
+  if (r == FillResult::Filled) ForceForeground(this);
+}
+
+bool frmRVMain::selectDate(const QString& yyyymmdd) {
+  const std::optional<QDate> day = jet::dateFromYmd(yyyymmdd);
+  if (!day) return false;
+  const int at = m_cmbDate->findText(jet::displayText(*day));
+  if (at < 0) return false;
+  if (at == m_cmbDate->currentIndex())
+    ViewData();
+  else
+    m_cmbDate->setCurrentIndex(at);
+  return true;
+}
+
+QString frmRVMain::currentDate() const {
+  return m_cmbDate->count() > 0 ? m_card.CurrentDate() : QString();
+}
+QString frmRVMain::currentDateText() const { return m_cmbDate->currentText(); }
+QString frmRVMain::tablePrefix() const { return m_card.TablePrefix(); }
+
+void frmRVMain::setCheckView(bool down) {
+  m_checkView = down;
+  ViewData();
+}
+
+void frmRVMain::setStatusText(const QString& text) {
+  m_panelStatus->setText(text);
+  prompter().processEvents();
+}
+
+bool frmRVMain::markRace(const QString& raceKey) {
+  const QString venue = GetVenueName(raceKey);
+  bool ok = false;
+  const int number = raceKey.mid(6, 2).toInt(&ok);
+  if (venue.isEmpty() || !ok || number < 1 || number > 12 || number + 1 > m_grid.rowCount())
+    return false;
+  for (int block = 0; block < 3; ++block) {
+    const int header = 3 * block + 4;
+    if (m_grid.cell(header, 1).text.trimmed() == venue) {
+      sprData_Click(header, number + 1);
+      return true;
+    }
+  }
+  return false;
+}
+
+QString frmRVMain::markedRaceKey() const {
+  const int col = m_grid.currentColumn(), row = m_grid.currentRow();
+  if (!isRaceCell(col, row) || !m_grid.marked(col, row)) return QString();
+  const QString venue = m_grid.cell(3 * blockOfColumn(col) + 4, 1).text.trimmed();
+  const std::optional<QDate> day = jet::dateFromYmd(m_card.CurrentDate());
+  if (venue.isEmpty() || !day) return QString();
+  bool ok = false;
+  DbHandle db = DBOpn(settings().RvMdbPath, ok);
+  if (!ok || !db) return QString();
+  const QString key = GetRaceKey(*db, *day, venue, row - 1);
+  db->close();
+  return key;
+}
+
+QString frmRVMain::cardText() const { return rv::cardText(m_grid); }
+
+void frmRVMain::mnuClipCopy_Click() {
+  if (!m_grid.visible()) return;
+  QApplication::clipboard()->setText(cardText());
+}
+
+void frmRVMain::sprData_Click(int col, int row) {
+  sprDataClick(m_marker, m_grid, col, row);
+  m_model->refresh();
+}
+
+void frmRVMain::sprData_RightClick(int col, int row, const QPoint& globalPos) {
+  if (!isRaceCell(col, row)) return;
+  sprData_Click(col, row);
+  if (!appState().Headless) m_mnuRace->popup(globalPos);
+}
+
+void frmRVMain::sprData_DblClick(int col, int row) {
+  sprDataDblClick(m_grid, m_card.CurrentDate(), col, row);
+}
+
+void frmRVMain::cmdKako_Click() {
+  // The past-races window is shown here (not modal) once it exists.
+}
+
+void frmRVMain::mnuEditCheck_Click() {
+  // The race check dialog for the marked race opens here once it exists.
+  logProgress(QStringLiteral("mnuEditCheck_Click"), markedRaceKey());
+}
+
+void frmRVMain::restoreDefaultSize() {
+  showNormal();
+  move(0, 0);
+  resize(toPixels(kMinWindowWidth), toPixels(kMinWindowHeight));
+}
+
+void frmRVMain::bringToFront() { ForceForeground(this); }
+
+void frmRVMain::closeWindow() { close(); }
+
+void frmRVMain::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::ActivationChange && isActiveWindow())
+    Log::instance().SetFormName(kFormName);
+  QMainWindow::changeEvent(event);
+}
+
+void frmRVMain::closeEvent(QCloseEvent* event) {
+  if (!m_unloaded) Form_Unload();
+  event->accept();
+}
+
+void frmRVMain::Form_Unload() {
+  m_unloaded = true;
+  if (!isMinimized()) {
+    Placement p;
+    p.left = toTwips(x());
+    p.top = toTwips(y());
+    p.width = toTwips(width());
+    p.height = toTwips(height());
+    savePlacement(p);
+  }
+  StopResidentProcess();
+
+  const QString viewPath = settings().ViewMdbPath;
+  setStatusText(QStringLiteral("データベースの最適化中です（") + viewPath + QStringLiteral("）。"));
+  if (!DBComp(viewPath)) {
+    showMessage(QStringLiteral("起動時にエラーが発生しました。(RVViewD.mdb)\nシステムを終了します。"),
+                MsgIcon::Error, MsgButtons::Ok, 0,
+                kAppTitle + QStringLiteral(" - データベース最適化 (RVViewD.mdb)"));
+    Log::instance().Write(0, QStringLiteral("データベース最適化失敗（RVViewD.mdb）のため異常終了しました。"),
+                          QStringLiteral("Main"), 0, true);
+    m_endProcess(1);
+    return;
+  }
+  setStatusText(QString());
+
+  appState().MainWindowClosing = true;
+  sharedServicesAtUnload();
+  Log::instance().Write(0, QStringLiteral("終了しました"), QStringLiteral("Form_Unload"), 0, true);
+}
+
+}  // namespace rv

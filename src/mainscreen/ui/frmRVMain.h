@@ -1,0 +1,125 @@
+// The main window: caption and icon, the date list and the past-races
+// button, the race card grid, the no-data label and the status bar with its
+// switch panels; its load, resize and unload. The card's content comes from
+// RaceCardModel, the arithmetic from MainWindowLayout and the mouse logic
+// from GridInteractions; this class only shows and forwards.
+#pragma once
+
+#include "mainscreen/CardGrid.h"
+#include "mainscreen/MainWindowHost.h"
+#include "mainscreen/MainWindowLayout.h"
+#include "mainscreen/RaceCardModel.h"
+#include "mainscreen/SelectionMarker.h"
+
+#include <QMainWindow>
+
+#include <functional>
+
+class QComboBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+
+namespace rv {
+
+class RaceCardTableModel;
+class RaceCardView;
+
+class frmRVMain : public QMainWindow, public MainWindowHost {
+  Q_OBJECT
+ public:
+  explicit frmRVMain(QWidget* parent = nullptr);
+  ~frmRVMain() override;
+
+  // Runs the load (placement, date list and first fill, panels ...). Called
+  // once, before the window is shown.
+  void Form_Load();
+
+  // MainWindowHost
+  void setStatusText(const QString& text) override;
+  void SetCombo() override;
+  void ViewData() override;
+  bool selectDate(const QString& yyyymmdd) override;
+  QString currentDate() const override;
+  QString currentDateText() const override;
+  QString tablePrefix() const override;
+  bool markRace(const QString& raceKey) override;
+  QString markedRaceKey() const override;
+  QString cardText() const override;
+  void restoreDefaultSize() override;
+  void bringToFront() override;
+  void closeWindow() override;
+
+  // The two views of the card: the check view while the tlbCheckRace button
+  // is down. Switching refills the card.
+  void setCheckView(bool down);
+  bool checkView() const { return m_checkView; }
+
+  // Shows the "Odds" and "Tyokuzen" panels from the settings record (at load
+  // and after the options changed).
+  void setSwitchPanels();
+
+  // Copies the card to the clipboard (nothing while the grid is hidden).
+  void mnuClipCopy_Click();
+
+  // Grid mouse events with 1-based grid columns and rows.
+  void sprData_Click(int col, int row);
+  void sprData_RightClick(int col, int row, const QPoint& globalPos);
+  void sprData_DblClick(int col, int row);
+
+  // Where the menu bar and toolbar are put into the window.
+  void installMenus();
+
+  // What ends the process at once after a failed compaction at unload
+  // (std::exit by default; tests replace it).
+  void setProcessEnd(std::function<void(int)> end) { m_endProcess = std::move(end); }
+
+  // Read-only access for the views, tests and --card-text.
+  const CardGrid& grid() const { return m_grid; }
+  const SelectionMarker& marker() const { return m_marker; }
+  RaceCardView* gridView() const { return m_sprData; }
+  QString panelText(const QString& key) const;
+  QString panelToolTip(const QString& key) const;
+  QMenu* raceMenu() const { return m_mnuRace; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  void buildControls();
+  void buildStatusBar();
+  void Form_Resize();
+  void Form_Unload();
+  void cmdKako_Click();
+  void mnuEditCheck_Click();
+  void adjustClockAtLoad();
+  void sharedServicesAtLoad();
+  void sharedServicesAtUnload();
+  void refreshGrid();
+  double twipsPerPixel() const;
+  int toPixels(int twips) const;
+  int toTwips(int pixels) const;
+
+  CardGrid m_grid;
+  SelectionMarker m_marker;
+  RaceCardModel m_card{m_grid, m_marker};
+  RaceCardTableModel* m_model = nullptr;
+  RaceCardView* m_sprData = nullptr;
+  QComboBox* m_cmbDate = nullptr;
+  QLabel* m_lblDate = nullptr;
+  QPushButton* m_cmdKako = nullptr;
+  QLabel* m_lblNonDataMsg = nullptr;
+  QLabel* m_panelStatus = nullptr;
+  QLabel* m_panelOdds = nullptr;
+  QLabel* m_panelTyokuzen = nullptr;
+  QLabel* m_panelCheck = nullptr;
+  QMenu* m_mnuRace = nullptr;
+  bool m_checkView = false;
+  bool m_filling = false;
+  bool m_unloaded = false;
+  std::function<void(int)> m_endProcess;
+};
+
+}  // namespace rv

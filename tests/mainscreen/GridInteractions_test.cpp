@@ -1,0 +1,115 @@
+// Grid interactions: the column-to-race mapping, marking on click, the
+// double-click hand-over to the data viewer and the card text.
+#include "CardFixture.h"
+
+#include "jet/DateConvert.h"
+#include "mainscreen/GridInteractions.h"
+#include "mainscreen/RaceCardModel.h"
+#include "platform/IniFile.h"
+
+#include <QFile>
+
+using namespace rv;
+
+namespace {
+
+QVector<std::pair<int, int>> markedCells(const CardGrid& g) {
+  QVector<std::pair<int, int>> out;
+  for (int r = 1; r <= CardGrid::kRows; ++r)
+    for (int c = 1; c <= CardGrid::kColumns; ++c)
+      if (g.marked(c, r)) out.append({c, r});
+  return out;
+}
+
+TEST(GridClick, ColumnsMapToTheirBlock) {
+  const std::pair<int, QVector<int>> cases[] = {
+      {2, {2, 3, 4}}, {3, {2, 3, 4}}, {4, {2, 3, 4}}, {5, {5, 6, 7}},
+      {7, {5, 6, 7}}, {8, {8, 9, 10}}, {10, {8, 9, 10}}};
+  for (const auto& [col, block] : cases) EXPECT_EQ(blockColumnsOf(col), block) << col;
+}
+
+TEST(GridClick, AnyCellOfARaceMarksItsThreeCells) {
+  const QVector<std::pair<int, int>> race5SecondVenue = {{5, 6}, {6, 6}, {7, 6}};
+  for (int col : {5, 6, 7}) {
+    CardGrid grid;
+    SelectionMarker marker;
+    marker.attach(&grid);
+    sprDataClick(marker, grid, col, 6);
+    EXPECT_EQ(markedCells(grid), race5SecondVenue) << col;
+    EXPECT_EQ(grid.currentRow(), 6);
+  }
+}
+
+TEST(GridClick, NewClickUnmarksThePreviousRaceAndHeadersChangeNothing) {
+  CardGrid grid;
+  SelectionMarker marker;
+  marker.attach(&grid);
+  sprDataClick(marker, grid, 3, 2);
+  const QVector<std::pair<int, int>> first = {{2, 2}, {3, 2}, {4, 2}};
+  ASSERT_EQ(markedCells(grid), first);
+
+  for (const auto& [col, row] : {std::pair{1, 5}, std::pair{4, 1}, std::pair{1, 1}}) {
+    sprDataClick(marker, grid, col, row);
+    EXPECT_EQ(markedCells(grid), first) << col << "," << row;
+  }
+
+  sprDataClick(marker, grid, 10, 13);
+  const QVector<std::pair<int, int>> second = {{8, 13}, {9, 13}, {10, 13}};
+  EXPECT_EQ(markedCells(grid), second);
+}
+
+TEST(GridClick, CardTextIsTabSeparatedRows) {
+  CardGrid grid;
+  grid.at(4, 1)->text = "    東京";
+  grid.at(1, 2)->text = "1R";
+  grid.at(4, 2)->text = "G1 テスト (芝1600)";
+  const QStringList lines = cardText(grid).split('\n');
+  ASSERT_EQ(lines.size(), 14);  // 13 rows, each ended by a line break
+  EXPECT_EQ(lines[0], "\t\t\t    東京\t\t\t\t\t\t");
+  EXPECT_EQ(lines[1], "1R\t\t\tG1 テスト (芝1600)\t\t\t\t\t\t");
+  EXPECT_EQ(lines[13], "");
+  grid.setRowCount(0);
+  EXPECT_EQ(cardText(grid), "");
+  grid.setVisible(false);
+  EXPECT_EQ(cardText(grid), "");
+}
+
+class DoubleClickTest : public cardtest::CardWorld {
+ protected:
+  QString viewerKey() {
+    return iniReadString("RVView", "RACE_KEY", "", viewerIniPath());
+  }
+  CardGrid grid;
+  SelectionMarker marker;
+  RaceCardModel model{grid, marker};
+};
+
+TEST_F(DoubleClickTest, HandsTheRaceKeyToTheViewer) {
+  const QString day = currentDay();
+  ASSERT_EQ(model.ViewData(jet::displayText(*jet::dateFromYmd(day)), CardView::RaceCard), FillResult::Filled);
+  const QString key = raceKey(day, 2, 7);
+  EXPECT_EQ(sprDataDblClick(grid, model.CurrentDate(), 6, 8), key);
+  EXPECT_EQ(viewerKey(), key);
+}
+
+TEST_F(DoubleClickTest, PastDayKeyIsFoundInThePastTable) {
+  const QString day = pastDay();
+  ASSERT_EQ(model.ViewData(jet::displayText(*jet::dateFromYmd(day)), CardView::RaceCard), FillResult::Filled);
+  const QString key = raceKey(day, 1, 3, "D");
+  EXPECT_EQ(sprDataDblClick(grid, model.CurrentDate(), 4, 4), key);
+  EXPECT_EQ(viewerKey(), key);
+}
+
+TEST_F(DoubleClickTest, CellsWithoutARaceHandOverNothing) {
+  const QString day = currentDay();
+  // Venue 3 keeps only races 1 to 11; venue 2 is gone.
+  exec("DELETE * FROM T番組データ WHERE 年月日 = '" + day + "' AND 開催区分 = '2'");
+  exec("DELETE * FROM T番組データ WHERE レースキー = '" + raceKey(day, 3, 12) + "'");
+  ASSERT_EQ(model.ViewData(jet::displayText(*jet::dateFromYmd(day)), CardView::RaceCard), FillResult::Filled);
+  const std::pair<int, int> cells[] = {{6, 3}, {10, 13}, {1, 3}, {4, 1}};
+  for (const auto& [col, row] : cells)
+    EXPECT_EQ(sprDataDblClick(grid, model.CurrentDate(), col, row), "") << col << "," << row;
+  EXPECT_FALSE(QFile::exists(viewerIniPath()));
+}
+
+}  // namespace

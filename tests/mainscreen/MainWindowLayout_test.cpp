@@ -1,0 +1,96 @@
+// The main window's arithmetic: placement clamping and reading, the minimum
+// size, the card layout and the switch panels.
+#include "LogReader.h"
+#include "TestEnvironment.h"
+#include "mainscreen/MainWindowLayout.h"
+#include "platform/Log.h"
+#include "platform/UserSettings.h"
+
+#include <gtest/gtest.h>
+
+using namespace rv;
+
+namespace {
+
+TEST(MainWindowLayout, PlacementIsClampedToTheScreen) {
+  struct Case {
+    int left, top, wantLeft, wantTop;
+  };
+  const Case cases[] = {
+      {-2000, 100, 0, 100}, {30000, 100, 0, 100}, {15360, 11520, 15360, 11520},
+      {500, -1, 500, 0},    {500, 11521, 500, 0}, {0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const Placement p = clampPlacement({c.left, c.top, 9600, 7200}, 15360, 11520);
+    EXPECT_EQ(p.left, c.wantLeft) << c.left;
+    EXPECT_EQ(p.top, c.wantTop) << c.top;
+  }
+}
+
+TEST(MainWindowLayout, SizeNeverBelowTheMinimum) {
+  const std::tuple<int, int, int, int> cases[] = {
+      {8000, 7200, 9600, 7200}, {12000, 5000, 12000, 7200}, {9600, 7200, 9600, 7200}, {0, 0, 9600, 7200}};
+  for (const auto& [w, h, ww, wh] : cases) {
+    const Placement p = clampSize({0, 0, w, h});
+    EXPECT_EQ(p.width, ww);
+    EXPECT_EQ(p.height, wh);
+  }
+}
+
+TEST(MainWindowLayout, CardColumnsAndRows) {
+  // 9600 x 7200 window, grid 60 twips in and 510 down, status bar 300.
+  const CardLayout l = computeCardLayout(9600, 7200, 60, 510, 300);
+  EXPECT_EQ(l.gridWidth, 9480);
+  const int race = (9480 - 150 - 360 - 3 * 982) / 3;  // 2008
+  const std::array<int, 10> widths = {360, 150, 832, race, 150, 832, race, 150, 832, race};
+  EXPECT_EQ(l.columnWidths, widths);
+  EXPECT_EQ(l.gridHeight, 7200 - 510 - 300 - 120);
+  // (6270 - 180) / 13 = 468.46 -> 468 -> 465 (multiple of 15).
+  EXPECT_EQ(l.rowHeight, 465);
+  EXPECT_EQ(l.labelTop, (7200 - 300) / 2);
+  EXPECT_EQ(l.labelWidth, 9600);
+
+  // Rounding up before the cut: (6292 - 180) / 13 = 470.15 -> 470 -> 465;
+  // (6330 - 180) / 13 = 473.08 -> 473 -> 465; (6375 - 180) / 13 = 476.5 -> 477 -> 465.
+  EXPECT_EQ(computeCardLayout(9600, 6292 + 120, 0, 0, 0).rowHeight, 465);
+  EXPECT_EQ(computeCardLayout(9600, 180 + 13 * 480 + 120, 0, 0, 0).rowHeight, 480);
+  EXPECT_EQ(computeCardLayout(9600, 180 + 13 * 479 + 7 + 120, 0, 0, 0).rowHeight, 480);  // 479.5 -> 480
+}
+
+TEST(MainWindowLayout, SwitchPanels) {
+  AppSettings s;
+  s.AutoOdds = "1";
+  s.OddsInterval = "20";
+  s.AutoTyokuzen = "0";
+  s.TyokuzenInterval = "15";
+  const PanelState odds = oddsPanel(s), ty = tyokuzenPanel(s);
+  EXPECT_TRUE(odds.on);
+  EXPECT_EQ(odds.text, "Odds20");
+  EXPECT_EQ(odds.toolTip, "オッズ自動取得ON (20分前)");
+  EXPECT_FALSE(ty.on);
+  EXPECT_EQ(ty.text, "直前");
+  EXPECT_EQ(ty.toolTip, "直前情報自動取得OFF");
+  s.AutoTyokuzen = "1";
+  EXPECT_EQ(tyokuzenPanel(s).text, "直前15");
+  EXPECT_EQ(tyokuzenPanel(s).toolTip, "直前情報自動取得ON (15分前)");
+}
+
+TEST(MainWindowLayout, StoredPlacementRoundTripsAndBadValuesFallBack) {
+  Log::instance().SetFileName(testenv::freshDir("log") + "/RV.log");
+  testenv::clearLog();
+  savePlacement({120, 240, 12000, 9000});
+  Placement p = readPlacement();
+  EXPECT_EQ(p.left, 120);
+  EXPECT_EQ(p.top, 240);
+  EXPECT_EQ(p.width, 12000);
+  EXPECT_EQ(p.height, 9000);
+
+  SaveSetting(placementSection(), "MainTop", "abc");
+  p = readPlacement();
+  EXPECT_EQ(p.top, 0);        // default for the bad value
+  EXPECT_EQ(p.width, 12000);  // the others are still read
+  EXPECT_TRUE(testenv::logContains("Form_Load", "MainTop"));
+  DeleteSetting(placementSection(), "MainTop");
+}
+
+}  // namespace

@@ -1,0 +1,201 @@
+// The race card on demo data: cell texts, colours, emphasis and blocks in
+// both views, the day lookups and the failures that leave the card alone.
+#include "CardFixture.h"
+
+#include "LogReader.h"
+#include "jet/DateConvert.h"
+#include "jet/Database.h"
+#include "mainscreen/RaceCardModel.h"
+#include "settings/AppSettings.h"
+
+using namespace rv;
+
+namespace {
+
+class RaceCardTest : public cardtest::CardWorld {
+ protected:
+  FillResult fill(const QString& ymd, CardView view = CardView::RaceCard) {
+    return model.ViewData(jet::displayText(*jet::dateFromYmd(ymd)), view);
+  }
+  QString text(int col, int row) const { return grid.cell(col, row).text; }
+  QString header(int block) const { return grid.cell(3 * block + 1, 1).text; }
+  int rowOf(const QString& key) const { return key.mid(6, 2).toInt() + 1; }
+
+  CardGrid grid;
+  SelectionMarker marker;
+  RaceCardModel model{grid, marker};
+};
+
+TEST_F(RaceCardTest, DateListHoldsBothTablesNewestFirst) {
+  const QStringList days = RaceCardModel::SetCombo();
+  ASSERT_GE(days.size(), 2);
+  EXPECT_EQ(days.first(), jet::displayText(*jet::dateFromYmd(currentDay())));
+  EXPECT_TRUE(days.contains(jet::displayText(*jet::dateFromYmd(pastDay()))));
+  QStringList sorted = days;
+  std::sort(sorted.begin(), sorted.end(), std::greater<>());
+  EXPECT_EQ(days, sorted);
+}
+
+TEST_F(RaceCardTest, CellsOfTheRaceCardView) {
+  const QString day = currentDay();
+  const QString tagged = raceKey(day, 1, 1), plain = raceKey(day, 1, 2), none = raceKey(day, 1, 3);
+  const QString ten = raceKey(day, 2, 1), nine = raceKey(day, 2, 2), broken = raceKey(day, 2, 3);
+  exec("UPDATE T番組データ SET チェック = '注目', ユーザメモ = '%FC{0}%BC{65535}' WHERE レースキー = '" + tagged + "'");
+  exec("UPDATE T番組データ SET チェック = ' 本命 ', ユーザメモ = '%AD{20260601}%ED{20260602}' WHERE レースキー = '" + plain + "'");
+  exec("UPDATE T番組データ SET チェック = NULL, ユーザメモ = '%FC{0}' WHERE レースキー = '" + none + "'");
+  exec("UPDATE T番組データ SET チェック = '穴', ユーザメモ = '%FC{12%BC{}' WHERE レースキー = '" + broken + "'");
+  watchRunners(ten, 10);
+  watchRunners(nine, 9);
+
+  ASSERT_EQ(fill(day), FillResult::Filled);
+  EXPECT_EQ(model.TablePrefix(), "T");
+  EXPECT_EQ(model.CurrentDate(), day);
+  EXPECT_EQ(model.checkPanelText(), kCheckPanelWatched);
+  EXPECT_EQ(grid.rowCount(), 13);
+
+  struct Expect {
+    QString key;
+    int colInBlock;  // 0 count, 1 check
+    QString text;
+    quint32 fore, back;
+    bool emphasis;
+  };
+  const Expect cases[] = {
+      {tagged, 1, "注目", 0, 65535, true},             // black on yellow
+      {plain, 1, "本命", 16777215, 255, true},          // no colour tags: white on red
+      {none, 1, "", 0, 16777215, true},                 // no check: black on white
+      {broken, 1, "穴", 16777215, 255, true},           // unclosed / empty tags: defaults
+      {ten, 0, "*", 16777215, 65793, true},
+      {nine, 0, "9", 16777215, 65793, true},
+      {none, 0, "", 0, 16777215, false},                // no watched horse: as reset
+  };
+  for (const Expect& e : cases) {
+    const int block = e.key == ten || e.key == nine || e.key == broken ? 2 : 1;
+    const CardCell& c = grid.cell(3 * block - 1 + e.colInBlock, rowOf(e.key));
+    SCOPED_TRACE(e.key.toStdString() + " column " + std::to_string(e.colInBlock));
+    EXPECT_EQ(c.text, e.text);
+    EXPECT_EQ(c.fore, e.fore);
+    EXPECT_EQ(c.back, e.back);
+    EXPECT_EQ(c.emphasis, e.emphasis);
+  }
+  EXPECT_EQ(grid.cell(3, rowOf(tagged)).align, CellAlign::Centre);
+  EXPECT_EQ(text(1, 2), "1R");
+  EXPECT_EQ(text(1, 13), "12R");
+  EXPECT_EQ(header(1), "    " + GetVenueName(tagged));
+  EXPECT_EQ(header(2), "    " + GetVenueName(ten));
+}
+
+TEST_F(RaceCardTest, RaceTextFromGradeNamesAndCondition) {
+  const QString day = currentDay();
+  const QString k1 = raceKey(day, 1, 11), k2 = raceKey(day, 1, 10), k3 = raceKey(day, 1, 9),
+                k4 = raceKey(day, 1, 8);
+  // Condition A3 (未勝利, short 未勝), race kind 12 (３歳), turf 1 (芝).
+  const QString common = ", 条件 = 'A3', 種別 = '12', 芝ダ障害コード = '1', 距離 = 1600 WHERE レースキー = '";
+  exec("UPDATE T番組データ SET グレード = '1', レース名短縮 = ' テスト杯 ', レース名 = 'テスト杯長い名前'" + common + k1 + "'");
+  exec("UPDATE T番組データ SET グレード = '4', レース名短縮 = '', レース名 = '長い名前Ｓ'" + common + k2 + "'");
+  exec("UPDATE T番組データ SET グレード = NULL, レース名短縮 = NULL, レース名 = NULL" + common + k3 + "'");
+  exec("UPDATE T番組データ SET グレード = '3', レース名短縮 = NULL, レース名 = NULL, 条件 = '05' WHERE レースキー = '" + k4 + "'");
+  ASSERT_EQ(fill(day), FillResult::Filled);
+  EXPECT_EQ(text(4, rowOf(k1)), "G1 テスト杯 未勝 (芝1600)");
+  EXPECT_EQ(text(4, rowOf(k2)), "長い名前Ｓ 未勝 (芝1600)");
+  EXPECT_EQ(text(4, rowOf(k3)), "３歳 未勝利 (芝1600)");
+  EXPECT_TRUE(text(4, rowOf(k4)).startsWith("G3 ")) << text(4, rowOf(k4)).toStdString();
+  EXPECT_TRUE(text(4, rowOf(k4)).contains(" １勝クラス (")) << text(4, rowOf(k4)).toStdString();
+}
+
+TEST_F(RaceCardTest, HalfWidthShortCondition) {
+  const QString day = currentDay(), key = raceKey(day, 1, 1);
+  exec("UPDATE C競走条件 SET 競走条件短縮 = 'ＯＰ特' WHERE 競走条件コード = 'A3'");
+  exec("UPDATE T番組データ SET グレード = '', レース名短縮 = '春Ｓ', 条件 = 'A3', 芝ダ障害コード = '2', 距離 = 1200 WHERE レースキー = '" + key + "'");
+  ASSERT_EQ(fill(day), FillResult::Filled);
+  EXPECT_EQ(text(4, rowOf(key)), "春Ｓ OP特 (ダ1200)");
+}
+
+TEST_F(RaceCardTest, BlocksFollowTheMeetingSideOrTheOrderOfAppearance) {
+  const QString day = currentDay();
+  const QString first = raceKey(day, 1, 1), third = raceKey(day, 3, 1);
+  exec("DELETE * FROM T番組データ WHERE 年月日 = '" + day + "' AND 開催区分 = '2'");
+  exec("UPDATE T番組データ SET ユーザ短評 = '逃げ馬有利' WHERE レースキー = '" + third + "'");
+
+  ASSERT_EQ(fill(day), FillResult::Filled);
+  EXPECT_EQ(header(1), "    " + GetVenueName(first));
+  EXPECT_EQ(header(2), "");
+  EXPECT_EQ(header(3), "    " + GetVenueName(third));
+  EXPECT_EQ(text(7, 2), "");
+
+  ASSERT_EQ(fill(day, CardView::Checks), FillResult::Filled);
+  EXPECT_EQ(header(1), "    " + GetVenueName(first));
+  EXPECT_EQ(header(2), "    " + GetVenueName(third));
+  EXPECT_EQ(header(3), "");
+  EXPECT_EQ(text(7, rowOf(third)), "逃げ馬有利");
+  // In the check view an unchecked race has no emphasis and no alignment.
+  EXPECT_FALSE(grid.cell(6, rowOf(third)).emphasis);
+  EXPECT_EQ(grid.cell(6, rowOf(third)).align, CellAlign::Default);
+}
+
+TEST_F(RaceCardTest, PastDayUsesThePastTables) {
+  const QString day = pastDay();
+  const QString key = raceKey(day, 1, 1, "D");
+  ASSERT_FALSE(key.isEmpty());
+  watchRunners(key, 2, "D");
+  ASSERT_EQ(fill(day), FillResult::Filled);
+  EXPECT_EQ(model.TablePrefix(), "D");
+  EXPECT_EQ(text(2, rowOf(key)), "2");
+  EXPECT_EQ(model.checkPanelText(), kCheckPanelWatched);
+}
+
+TEST_F(RaceCardTest, RacesOutsideTheGridAreSkipped) {
+  const QString day = currentDay();
+  const QString odd = raceKey(day, 1, 5), high = raceKey(day, 2, 12);
+  exec("UPDATE T番組データ SET 開催区分 = '4' WHERE レースキー = '" + odd + "'");
+  exec("UPDATE T番組データ SET レースキー = '" + high.left(6) + "13' WHERE レースキー = '" + high + "'");
+  ASSERT_EQ(fill(day), FillResult::Filled);
+  EXPECT_EQ(text(4, 6), "");   // race 5 of block 1 gone
+  EXPECT_EQ(text(7, 13), "");  // race 12 of block 2 moved to number 13: no row
+  EXPECT_NE(text(4, 5), "");
+}
+
+TEST_F(RaceCardTest, MissingDayEmptiesTheCardAndAGoodDayRestoresIt) {
+  ASSERT_EQ(fill("20990101"), FillResult::NoData);
+  EXPECT_EQ(grid.rowCount(), 0);
+  EXPECT_EQ(prompter.lastBox().text, "データ不整合発生");
+
+  ASSERT_EQ(fill(currentDay()), FillResult::Filled);
+  EXPECT_EQ(grid.rowCount(), 13);
+  EXPECT_EQ(text(1, 13), "12R");
+}
+
+TEST_F(RaceCardTest, UnparsableDayIsLoggedAndLeavesTheCard) {
+  ASSERT_EQ(fill(currentDay()), FillResult::Filled);
+  const QString before = text(4, 2);
+  EXPECT_EQ(model.ViewData("2026/1x/01", CardView::RaceCard), FillResult::Failed);
+  EXPECT_EQ(text(4, 2), before);
+  EXPECT_EQ(model.CurrentDate(), currentDay());
+  EXPECT_TRUE(testenv::logContains("ViewData", "2026/1x/01"));
+}
+
+TEST_F(RaceCardTest, LookupsOfVenueRaceKeyAndMeetingSide) {
+  const std::pair<QString, QString> venues[] = {
+      {"01261101", "札幌"}, {"05261101", "東京"}, {"10", "小倉"}, {"11261101", ""},
+      {"", ""}, {"   ", ""}, {"1", ""}, {"00261101", ""}};
+  for (const auto& [text, name] : venues) EXPECT_EQ(GetVenueName(text), name) << text.toStdString();
+
+  const QString day = currentDay();
+  const QString e = raceKey(day, 1, 1), w = raceKey(day, 2, 1), l = raceKey(day, 3, 1);
+  EXPECT_EQ(GetEWL(e), "E");
+  EXPECT_EQ(GetEWL(w), "W");
+  EXPECT_EQ(GetEWL(l), "L");
+  EXPECT_EQ(GetEWL("99999999"), "");
+  EXPECT_EQ(GetEWL(raceKey(pastDay(), 1, 1, "D")), "");  // only the current week
+
+  jet::Error err;
+  auto db = jet::Database::open(settings().RvMdbPath, err);
+  ASSERT_FALSE(err);
+  EXPECT_EQ(GetRaceKey(*db, *jet::dateFromYmd(day), GetVenueName(w), 1), w);
+  const QString past = raceKey(pastDay(), 2, 3, "D");
+  EXPECT_EQ(GetRaceKey(*db, *jet::dateFromYmd(pastDay()), GetVenueName(past), 3), past);
+  EXPECT_EQ(GetRaceKey(*db, *jet::dateFromYmd(day), "存在しない場", 1), "");
+  EXPECT_EQ(GetRaceKey(*db, *jet::dateFromYmd(day), "O'Brien", 1), "");
+}
+
+}  // namespace

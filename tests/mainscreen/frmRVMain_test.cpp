@@ -1,0 +1,152 @@
+// The main window on demo data under the offscreen platform: load, views,
+// day changes, clicks, the no-data state and the unload.
+#include "CardFixture.h"
+
+#include "LogReader.h"
+#include "jet/DateConvert.h"
+#include "mainscreen/MainWindowLayout.h"
+#include "mainscreen/ui/RaceCardView.h"
+#include "mainscreen/ui/frmRVMain.h"
+#include "platform/AppState.h"
+#include "platform/UserSettings.h"
+#include "settings/AppSettings.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QMenuBar>
+
+using namespace rv;
+
+namespace {
+
+class MainWindowTest : public cardtest::CardWorld {
+ protected:
+  void SetUp() override {
+    CardWorld::SetUp();
+    DeleteSetting(placementSection(), "MainLeft");
+    DeleteSetting(placementSection(), "MainTop");
+    DeleteSetting(placementSection(), "MainWidth");
+    DeleteSetting(placementSection(), "MainHeight");
+  }
+  std::unique_ptr<frmRVMain> load() {
+    auto w = std::make_unique<frmRVMain>();
+    w->setProcessEnd([this](int code) { endedWith = code; });
+    w->Form_Load();
+    w->show();
+    return w;
+  }
+  QAction* menu(frmRVMain& w, const QString& name) {
+    for (QAction* a : w.menuBar()->actions())
+      if (a->menu() && a->menu()->objectName() == name) return a;
+    return nullptr;
+  }
+  int endedWith = -1;
+};
+
+TEST_F(MainWindowTest, LoadsSwitchesViewChangesDayAndCloses) {
+  settings().AutoOdds = "1";
+  settings().OddsInterval = "20";
+  settings().Syurui = 1;
+  SaveSetting(placementSection(), "MainLeft", "-2000");
+  SaveSetting(placementSection(), "MainWidth", "12000");
+  auto w = load();
+
+  EXPECT_EQ(w->windowTitle(), "アイアンハーベスター - メイン画面（番組表）");
+  EXPECT_EQ(w->objectName(), "frmRVMain");
+  EXPECT_EQ(w->currentDate(), currentDay());
+  EXPECT_EQ(w->tablePrefix(), "T");
+  EXPECT_EQ(w->x(), 0);
+  EXPECT_TRUE(w->gridView()->isVisible());
+  EXPECT_EQ(w->panelText("Odds"), "Odds20");
+  EXPECT_EQ(w->panelToolTip("Odds"), "オッズ自動取得ON (20分前)");
+  EXPECT_EQ(w->panelText("Check"), "注目馬出走R無し");
+  ASSERT_NE(menu(*w, "mnuIpat"), nullptr);
+  EXPECT_FALSE(menu(*w, "mnuIpat")->isEnabled());
+  EXPECT_TRUE(w->cardText().startsWith("\t\t\t    "));
+
+  // Check view shows the short comments.
+  const QString key = raceKey(currentDay(), 1, 1);
+  exec("UPDATE T番組データ SET ユーザ短評 = '先行有利' WHERE レースキー = '" + key + "'");
+  w->setCheckView(true);
+  EXPECT_EQ(w->grid().cell(4, 2).text, "先行有利");
+  w->setCheckView(false);
+  EXPECT_NE(w->grid().cell(4, 2).text, "先行有利");
+
+  // Another day; then a race marked and found again by its key.
+  ASSERT_TRUE(w->selectDate(pastDay()));
+  EXPECT_EQ(w->tablePrefix(), "D");
+  EXPECT_EQ(w->currentDateText(), jet::displayText(*jet::dateFromYmd(pastDay())));
+  EXPECT_FALSE(w->selectDate("20990101"));
+  const QString past = raceKey(pastDay(), 2, 4, "D");
+  ASSERT_TRUE(w->markRace(past));
+  EXPECT_TRUE(w->grid().marked(5, 5) && w->grid().marked(6, 5) && w->grid().marked(7, 5));
+  EXPECT_EQ(w->markedRaceKey(), past);
+
+  // A view refill clears the mark at the current cell.
+  w->ViewData();
+  EXPECT_FALSE(w->grid().marked(7, 5));
+
+  w->move(30, 45);
+  w->resize(700, 500);
+  const int tw = qRound(1440.0 / w->logicalDpiX());
+  w->close();
+  EXPECT_EQ(endedWith, -1);
+  EXPECT_EQ(GetSetting(placementSection(), "MainLeft"), QString::number(30 * tw));
+  EXPECT_EQ(GetSetting(placementSection(), "MainWidth"), QString::number(700 * tw));
+  EXPECT_TRUE(appState().MainWindowClosing);
+  EXPECT_TRUE(testenv::logContains("Form_Unload", "終了しました"));
+}
+
+TEST_F(MainWindowTest, BadStoredPlacementStillLoadsTheCard) {
+  SaveSetting(placementSection(), "MainTop", "oops");
+  auto w = load();
+  EXPECT_TRUE(testenv::logContains("Form_Load", "MainTop"));
+  EXPECT_EQ(w->currentDate(), currentDay());
+  EXPECT_EQ(w->grid().cell(1, 2).text, "1R");
+  w->close();
+}
+
+TEST_F(MainWindowTest, WithoutRacesTheGridIsHiddenAndTheLabelShown) {
+  exec("DELETE * FROM T番組データ");
+  exec("DELETE * FROM D番組データ");
+  settings().Syurui = 2;
+  auto w = load();
+  EXPECT_FALSE(w->gridView()->isVisible());
+  auto* label = w->findChild<QLabel*>("lblNonDataMsg");
+  ASSERT_NE(label, nullptr);
+  EXPECT_TRUE(label->isVisible());
+  EXPECT_EQ(label->text(), "「DEruz」を使用してVOZAデータを取得してください");
+  EXPECT_TRUE(menu(*w, "mnuIpat")->isEnabled());
+  EXPECT_EQ(w->cardText(), "");
+  w->close();
+}
+
+TEST_F(MainWindowTest, MinimumSizeAndMinimisedCloseKeepsPlacement) {
+  auto w = load();
+  const double tw = 1440.0 / w->logicalDpiX();
+  w->resize(qRound(8000 / tw), qRound(8000 / tw));
+  EXPECT_EQ(qRound(w->width() * tw), kMinWindowWidth);
+  SaveSetting(placementSection(), "MainLeft", "777");
+  w->showMinimized();
+  if (w->isMinimized()) {
+    w->close();
+    EXPECT_EQ(GetSetting(placementSection(), "MainLeft"), "777");
+  } else {
+    w->close();  // the platform offers no minimised state
+  }
+}
+
+TEST_F(MainWindowTest, FailedCompactionAtUnloadEndsTheProgram) {
+  auto w = load();
+  // A folder in place of the viewer database cannot be compacted.
+  settings().ViewMdbPath = m_install + "/novdir/RVViewD.mdb";
+  w->close();
+  EXPECT_EQ(endedWith, 1);
+  EXPECT_TRUE(prompter.containsText("起動時にエラーが発生しました。(RVViewD.mdb)"));
+  EXPECT_EQ(prompter.lastBox().title, "アイアンハーベスター - データベース最適化 (RVViewD.mdb)");
+  EXPECT_TRUE(testenv::logContains("Main", "データベース最適化失敗（RVViewD.mdb）のため異常終了しました。"));
+  EXPECT_FALSE(testenv::logContains("Form_Unload", "終了しました"));
+}
+
+}  // namespace
