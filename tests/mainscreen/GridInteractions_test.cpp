@@ -7,7 +7,9 @@
 #include "mainscreen/RaceCardModel.h"
 #include "platform/IniFile.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QThread>
 
 using namespace rv;
 
@@ -74,8 +76,26 @@ TEST(GridClick, CardTextIsTabSeparatedRows) {
   EXPECT_EQ(cardText(grid), "");
 }
 
+// The viewer is a small helper program in the install folder that leaves a
+// marker file when it is started.
 class DoubleClickTest : public cardtest::CardWorld {
  protected:
+  void SetUp() override {
+    CardWorld::SetUp();
+    ASSERT_TRUE(QFile::copy(QStringLiteral(RV_TEST_HELPERS_DIR) + "/touch_marker", m_install + "/RVView.exe"));
+    marker_ = m_install + "/viewer-started";
+    qputenv("RV_TEST_MARKER", QFile::encodeName(marker_));
+  }
+  void TearDown() override {
+    qunsetenv("RV_TEST_MARKER");
+    CardWorld::TearDown();
+  }
+  bool viewerStarted() {
+    QDeadlineTimer deadline(5000);
+    while (!QFile::exists(marker_) && !deadline.hasExpired()) QThread::msleep(20);
+    return QFile::exists(marker_);
+  }
+  QString marker_;
   QString viewerKey() {
     return iniReadString("RVView", "RACE_KEY", "", viewerIniPath());
   }
@@ -90,6 +110,7 @@ TEST_F(DoubleClickTest, HandsTheRaceKeyToTheViewer) {
   const QString key = raceKey(day, 2, 7);
   EXPECT_EQ(sprDataDblClick(grid, model.CurrentDate(), 6, 8), key);
   EXPECT_EQ(viewerKey(), key);
+  EXPECT_TRUE(viewerStarted());
 }
 
 TEST_F(DoubleClickTest, PastDayKeyIsFoundInThePastTable) {
@@ -110,6 +131,7 @@ TEST_F(DoubleClickTest, CellsWithoutARaceHandOverNothing) {
   for (const auto& [col, row] : cells)
     EXPECT_EQ(sprDataDblClick(grid, model.CurrentDate(), col, row), "") << col << "," << row;
   EXPECT_FALSE(QFile::exists(viewerIniPath()));
+  EXPECT_FALSE(QFile::exists(marker_));
 }
 
 }  // namespace

@@ -6,13 +6,19 @@
 #include "jet/DateConvert.h"
 #include "mainscreen/GridInteractions.h"
 #include "mainscreen/ResidentProcess.h"
+#include "mainscreen/ui/MainMenuWiring.h"
+#include "mainscreen/ui/MainMenus.h"
 #include "mainscreen/ui/RaceCardTableModel.h"
 #include "mainscreen/ui/RaceCardView.h"
+#include "mainscreen/ui/SharedServices.h"
 #include "platform/AppState.h"
 #include "platform/Log.h"
 #include "platform/Prompter.h"
 #include "platform/ui/WindowHelpers.h"
 #include "settings/AppSettings.h"
+#include "timesync/AdjustClock.h"
+#include "timesync/SNTPControl.h"
+#include "timesync/SNTPControlSettings.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -25,6 +31,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QStatusBar>
 
 #include <cstdlib>
@@ -78,6 +85,7 @@ QLabel* makePanel(QWidget* parent, const QString& key) {
 frmRVMain::frmRVMain(QWidget* parent) : QMainWindow(parent) {
   setObjectName(kFormName);
   m_endProcess = [](int code) { std::exit(code); };
+  m_sntp = new SNTPControl(this);
   buildControls();
   buildStatusBar();
   installMenus();
@@ -125,12 +133,6 @@ void frmRVMain::buildControls() {
   connect(m_sprData, &RaceCardView::cellClicked, this, &frmRVMain::sprData_Click);
   connect(m_sprData, &RaceCardView::cellDoubleClicked, this, &frmRVMain::sprData_DblClick);
   connect(m_sprData, &RaceCardView::cellRightClicked, this, &frmRVMain::sprData_RightClick);
-
-  m_mnuRace = new QMenu(QStringLiteral("レース名"), this);
-  m_mnuRace->setObjectName(QStringLiteral("mnuRace"));
-  QAction* editCheck = m_mnuRace->addAction(QStringLiteral("「注目レース」データ入力(&E)"));
-  editCheck->setObjectName(QStringLiteral("mnuEditCheck"));
-  connect(editCheck, &QAction::triggered, this, [this] { mnuEditCheck_Click(); });
 }
 
 void frmRVMain::buildStatusBar() {
@@ -148,20 +150,30 @@ void frmRVMain::buildStatusBar() {
 }
 
 void frmRVMain::installMenus() {
-  // Stand-in menu bar until the full menu tree and toolbar are installed
-  // here: the IPAT menu (enabled by the load) and the copy command.
-  QMenuBar* bar = menuBar();
-  QMenu* edit = bar->addMenu(QStringLiteral("編集(&E)"));
-  edit->setObjectName(QStringLiteral("mnuEdit"));
-  QAction* copy = edit->addAction(QStringLiteral("一覧表をクリップボードにコピー(&C)"));
-  copy->setObjectName(QStringLiteral("mnuClipCopy"));
-  copy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
-  connect(copy, &QAction::triggered, this, [this] { mnuClipCopy_Click(); });
+  m_commands = std::make_unique<MenuCommands>(*this, sharedServices());
+  m_commands->hooks().pendingCommand = [this](const QString& name) { return pendingCommand(name); };
+  m_menus = std::make_unique<MainMenus>(*this);
+  // A command that must end the program at once (a failed compaction) ends
+  // the process the same way a failed compaction at unload does.
+  m_wiring = std::make_unique<MainMenuWiring>(*m_menus, *m_commands, *this,
+                                              [this] { m_endProcess(1); });
+  if (QAction* checkRace = m_menus->action(QStringLiteral("tlbCheckRace")))
+    connect(checkRace, &QAction::toggled, this, [this](bool down) { m_checkView = down; });
+}
 
-  QMenu* ipat = bar->addMenu(QStringLiteral("IPAT(&I)"));
-  ipat->setObjectName(QStringLiteral("mnuIpat"));
-  QAction* getHJ = ipat->addAction(QStringLiteral("当日の払戻情報取得(&H)"));
-  getHJ->setObjectName(QStringLiteral("mnuGetHJ"));
+QMenu* frmRVMain::raceMenu() const { return m_menus->raceMenu(); }
+
+CommandOutcome frmRVMain::pendingCommand(const QString& name) {
+  if (name == QLatin1String("mnuClipCopy")) {
+    mnuClipCopy_Click();
+  } else if (name == QLatin1String("mnuEditCheck")) {
+    mnuEditCheck_Click();
+  } else {
+    // Data acquisition, the request queue and the options dialog are not
+    // part of this window yet: the command is logged and nothing happens.
+    logProgress(name + QStringLiteral("_Click"), QStringLiteral("未実装のコマンドです"));
+  }
+  return CommandOutcome::Done;
 }
 
 double frmRVMain::twipsPerPixel() const {
@@ -201,28 +213,38 @@ void frmRVMain::Form_Load() {
   // Add-in toolbar menu: built here once the add-in toolbar is installed.
   setSwitchPanels();
   adjustClockAtLoad();
-  for (QAction* a : menuBar()->actions())
-    if (a->menu() && a->menu()->objectName() == QLatin1String("mnuIpat"))
-      a->setEnabled(settings().Syurui == 2);
+  m_menus->applyIpatSetting(settings().Syurui);
   sharedServicesAtLoad();
   ForceForeground(this);
 }
 
 void frmRVMain::adjustClockAtLoad() {
-  if (settings().TimePrepare != QLatin1String("1")) return;
-  // AdjustClock(synchronize = true) is called here once the clock
-  // adjustment is part of the program.
+  loadSNTPControlProperties(*m_sntp);
+  // A clock that could not be set says why in panel 1; the panel is the
+  // connection's context so a late answer never reaches a closed window.
+  connect(m_sntp, &SNTPControl::statusText, m_panelStatus, &QLabel::setText);
+  // Asks the time server and sets the clock when TimePrepare is "1"; only a
+  // failure to send reaches the user.
+  rv::adjustClockAtLoad(*m_sntp, settings(), prompter());
 }
 
 void frmRVMain::sharedServicesAtLoad() {
-  // Shared services component: operation 3 (its value unused), then
-  // operation 1 — called here once the component is part of the program.
+  SharedServices& services = sharedServices();
+  services.setHost(this);
+  services.op3();  // its value is not used
+  services.op1();
 }
 
 void frmRVMain::sharedServicesAtUnload() {
-  // Shared services component's unload sequence (operations 2 and 16, the
-  // past-races window, operations 11, 12, 13) — called here once the
-  // component is part of the program.
+  // Each step runs whatever the one before did.
+  SharedServices& services = sharedServices();
+  services.op2();
+  services.op16();
+  // The past-races window is unloaded here once it exists.
+  services.op11();
+  services.op12();
+  services.op13();
+  services.setHost(nullptr);
 }
 
 void frmRVMain::setSwitchPanels() {
@@ -333,6 +355,10 @@ QString frmRVMain::currentDateText() const { return m_cmbDate->currentText(); }
 QString frmRVMain::tablePrefix() const { return m_card.TablePrefix(); }
 
 void frmRVMain::setCheckView(bool down) {
+  if (QAction* button = m_menus->action(QStringLiteral("tlbCheckRace"))) {
+    const QSignalBlocker quiet(button);
+    button->setChecked(down);
+  }
   m_checkView = down;
   ViewData();
 }
@@ -387,7 +413,7 @@ void frmRVMain::sprData_Click(int col, int row) {
 void frmRVMain::sprData_RightClick(int col, int row, const QPoint& globalPos) {
   if (!isRaceCell(col, row)) return;
   sprData_Click(col, row);
-  if (!appState().Headless) m_mnuRace->popup(globalPos);
+  if (!appState().Headless) raceMenu()->popup(globalPos);
 }
 
 void frmRVMain::sprData_DblClick(int col, int row) {
@@ -434,6 +460,7 @@ void frmRVMain::Form_Unload() {
     p.height = toTwips(height());
     savePlacement(p);
   }
+  saveSNTPControlProperties(*m_sntp);
   StopResidentProcess();
 
   const QString viewPath = settings().ViewMdbPath;

@@ -8,12 +8,14 @@
 #include "mainscreen/CardGrid.h"
 #include "mainscreen/MainWindowHost.h"
 #include "mainscreen/MainWindowLayout.h"
+#include "mainscreen/MenuCommands.h"
 #include "mainscreen/RaceCardModel.h"
 #include "mainscreen/SelectionMarker.h"
 
 #include <QMainWindow>
 
 #include <functional>
+#include <memory>
 
 class QComboBox;
 class QLabel;
@@ -22,8 +24,11 @@ class QPushButton;
 
 namespace rv {
 
+class MainMenus;
+class MainMenuWiring;
 class RaceCardTableModel;
 class RaceCardView;
+class SNTPControl;
 
 class frmRVMain : public QMainWindow, public MainWindowHost {
   Q_OBJECT
@@ -67,8 +72,12 @@ class frmRVMain : public QMainWindow, public MainWindowHost {
   void sprData_RightClick(int col, int row, const QPoint& globalPos);
   void sprData_DblClick(int col, int row);
 
-  // Where the menu bar and toolbar are put into the window.
+  // Puts the menu bar, the main toolbar and the race context menu into the
+  // window and connects them to their commands.
   void installMenus();
+  const MainMenus& menus() const { return *m_menus; }
+  MenuCommands& commands() { return *m_commands; }
+  SNTPControl& sntpControl() { return *m_sntp; }
 
   // What ends the process at once after a failed compaction at unload
   // (std::exit by default; tests replace it).
@@ -80,7 +89,7 @@ class frmRVMain : public QMainWindow, public MainWindowHost {
   RaceCardView* gridView() const { return m_sprData; }
   QString panelText(const QString& key) const;
   QString panelToolTip(const QString& key) const;
-  QMenu* raceMenu() const { return m_mnuRace; }
+  QMenu* raceMenu() const;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -94,6 +103,7 @@ class frmRVMain : public QMainWindow, public MainWindowHost {
   void Form_Unload();
   void cmdKako_Click();
   void mnuEditCheck_Click();
+  CommandOutcome pendingCommand(const QString& name);
   void adjustClockAtLoad();
   void sharedServicesAtLoad();
   void sharedServicesAtUnload();
@@ -115,7 +125,10 @@ class frmRVMain : public QMainWindow, public MainWindowHost {
   QLabel* m_panelOdds = nullptr;
   QLabel* m_panelTyokuzen = nullptr;
   QLabel* m_panelCheck = nullptr;
-  QMenu* m_mnuRace = nullptr;
+  SNTPControl* m_sntp = nullptr;
+  std::unique_ptr<MenuCommands> m_commands;
+  std::unique_ptr<MainMenus> m_menus;
+  std::unique_ptr<MainMenuWiring> m_wiring;
   bool m_checkView = false;
   bool m_filling = false;
   bool m_unloaded = false;
