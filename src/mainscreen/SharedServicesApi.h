@@ -12,6 +12,8 @@
 
 namespace rv {
 
+class MainWindowHost;
+
 class SharedServicesApi {
  public:
   virtual ~SharedServicesApi() = default;
@@ -31,6 +33,11 @@ class SharedServicesApi {
   virtual void op16() = 0;
   virtual void op17(int& r) = 0;
   virtual void op18(int& r) = 0;
+
+  // Not a numbered operation: the main window hands itself over at load
+  // (nullptr at unload) so that a chosen search result selects its day and
+  // marks the race, and a changed watch mark refreshes the card.
+  virtual void setHost(MainWindowHost* host) { (void)host; }
 };
 
 }  // namespace rv

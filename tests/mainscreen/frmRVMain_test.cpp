@@ -3,8 +3,11 @@
 #include "CardFixture.h"
 
 #include "LogReader.h"
+#include "MenuFakes.h"
 #include "jet/DateConvert.h"
 #include "mainscreen/MainWindowLayout.h"
+#include "mainscreen/WatchedHorses.h"
+#include "mainscreen/ui/MainMenus.h"
 #include "mainscreen/ui/RaceCardView.h"
 #include "mainscreen/ui/frmRVMain.h"
 #include "platform/AppState.h"
@@ -30,7 +33,7 @@ class MainWindowTest : public cardtest::CardWorld {
     DeleteSetting(placementSection(), "MainHeight");
   }
   std::unique_ptr<frmRVMain> load() {
-    auto w = std::make_unique<frmRVMain>();
+    auto w = std::make_unique<frmRVMain>(nullptr, &services);
     w->setProcessEnd([this](int code) { endedWith = code; });
     w->Form_Load();
     w->show();
@@ -42,7 +45,42 @@ class MainWindowTest : public cardtest::CardWorld {
     return nullptr;
   }
   int endedWith = -1;
+  QStringList calls;
+  menutest::FakeServices services{calls};
 };
+
+TEST_F(MainWindowTest, SharedServicesAreCalledInOrderAtLoadClockAndUnload) {
+  auto w = load();
+  EXPECT_EQ(calls, (QStringList{"setHost", "op3", "op1"}));
+
+  calls.clear();
+  w->menus().action("mnuClock")->trigger();
+  EXPECT_EQ(calls, (QStringList{"op2", "op1"}));
+
+  calls.clear();
+  w->close();
+  EXPECT_EQ(calls, (QStringList{"op2", "op16", "op11", "op12", "op13", "setHost null"}));
+}
+
+TEST_F(MainWindowTest, WatchMarkChangesTheCountOnTheCard) {
+  const QString key = raceKey(currentDay(), 1, 1);
+  exec("UPDATE T馬基本データ SET チェック = Null WHERE 血統登録番号 IN "
+       "(SELECT 血統登録番号 FROM T競走馬データ WHERE レースキー = '" + key + "')");
+  auto w = load();
+  EXPECT_EQ(w->grid().cell(2, 2).text.trimmed(), "");
+
+  const QStringList horses =
+      column("SELECT 血統登録番号 FROM T競走馬データ WHERE レースキー = '" + key + "' ORDER BY 馬番");
+  ASSERT_GE(horses.size(), 2);
+  ASSERT_TRUE(WatchedHorses::setMark(horses[0], "注目"));
+  ASSERT_TRUE(WatchedHorses::setMark(horses[1], "本命"));
+  w->ViewData();  // what the watched-horse lists ask of the window after a change
+  EXPECT_EQ(w->grid().cell(2, 2).text.trimmed(), "2");
+
+  ASSERT_TRUE(WatchedHorses::clearMark(horses[1]));
+  w->ViewData();
+  EXPECT_EQ(w->grid().cell(2, 2).text.trimmed(), "1");
+}
 
 TEST_F(MainWindowTest, LoadsSwitchesViewChangesDayAndCloses) {
   settings().AutoOdds = "1";

@@ -46,7 +46,7 @@ class SharedServices : public SharedServicesApi {
   static SharedServices& instance();
 
   // The main window calls this at load (and with nullptr when it goes).
-  void setHost(MainWindowHost* host);
+  void setHost(MainWindowHost* host) override;
   MainWindowHost* host() const { return m_host; }
 
   void op1() override;

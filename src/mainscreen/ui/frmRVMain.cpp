@@ -82,7 +82,8 @@ QLabel* makePanel(QWidget* parent, const QString& key) {
 
 }  // namespace
 
-frmRVMain::frmRVMain(QWidget* parent) : QMainWindow(parent) {
+frmRVMain::frmRVMain(QWidget* parent, SharedServicesApi* services)
+    : QMainWindow(parent), m_services(services ? services : &sharedServices()) {
   setObjectName(kFormName);
   m_endProcess = [](int code) { std::exit(code); };
   m_sntp = new SNTPControl(this);
@@ -150,7 +151,7 @@ void frmRVMain::buildStatusBar() {
 }
 
 void frmRVMain::installMenus() {
-  m_commands = std::make_unique<MenuCommands>(*this, sharedServices());
+  m_commands = std::make_unique<MenuCommands>(*this, *m_services);
   m_commands->hooks().pendingCommand = [this](const QString& name) { return pendingCommand(name); };
   m_menus = std::make_unique<MainMenus>(*this);
   // A command that must end the program at once (a failed compaction) ends
@@ -229,22 +230,20 @@ void frmRVMain::adjustClockAtLoad() {
 }
 
 void frmRVMain::sharedServicesAtLoad() {
-  SharedServices& services = sharedServices();
-  services.setHost(this);
-  services.op3();  // its value is not used
-  services.op1();
+  m_services->setHost(this);
+  m_services->op3();  // its value is not used
+  m_services->op1();
 }
 
 void frmRVMain::sharedServicesAtUnload() {
   // Each step runs whatever the one before did.
-  SharedServices& services = sharedServices();
-  services.op2();
-  services.op16();
+  m_services->op2();
+  m_services->op16();
   // The past-races window is unloaded here once it exists.
-  services.op11();
-  services.op12();
-  services.op13();
-  services.setHost(nullptr);
+  m_services->op11();
+  m_services->op12();
+  m_services->op13();
+  m_services->setHost(nullptr);
 }
 
 void frmRVMain::setSwitchPanels() {

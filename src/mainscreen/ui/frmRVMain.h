@@ -33,7 +33,9 @@ class SNTPControl;
 class frmRVMain : public QMainWindow, public MainWindowHost {
   Q_OBJECT
  public:
-  explicit frmRVMain(QWidget* parent = nullptr);
+  // `services`: the shared services component the window calls (the
+  // process-wide one when nullptr; tests hand in a recording one).
+  explicit frmRVMain(QWidget* parent = nullptr, SharedServicesApi* services = nullptr);
   ~frmRVMain() override;
 
   // Runs the load (placement, date list and first fill, panels ...). Called
@@ -125,6 +127,7 @@ class frmRVMain : public QMainWindow, public MainWindowHost {
   QLabel* m_panelOdds = nullptr;
   QLabel* m_panelTyokuzen = nullptr;
   QLabel* m_panelCheck = nullptr;
+  SharedServicesApi* m_services = nullptr;
   SNTPControl* m_sntp = nullptr;
   std::unique_ptr<MenuCommands> m_commands;
   std::unique_ptr<MainMenus> m_menus;

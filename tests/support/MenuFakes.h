@@ -77,6 +77,9 @@ class FakeServices : public rv::SharedServicesApi {
   void op16() override { m_calls << QStringLiteral("op16"); }
   void op17(int& r) override { m_calls << QStringLiteral("op17 ") + QString::number(r); }
   void op18(int& r) override { m_calls << QStringLiteral("op18 ") + QString::number(r); }
+  void setHost(rv::MainWindowHost* host) override {
+    m_calls << (host ? QStringLiteral("setHost") : QStringLiteral("setHost null"));
+  }
 
   int compactionResult = 1;
   qint64 residentAtCompaction = -1;
