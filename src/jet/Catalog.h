@@ -35,7 +35,15 @@
 // The field type is read from the first word of the declared type; INTEGER
 // and INT also read as Long, REAL/FLOAT as Double, an unknown type as Text.
 // A COUNTER column gets an AFTER INSERT trigger "<table>$counter$<column>"
-// that numbers a row inserted without a value (largest number + 1).
+// that numbers a row inserted without a value, and one named
+// "<table>$counted$<column>" that notes a number written explicitly. The
+// last number given is kept in
+//   CREATE TABLE "_jet_counters" ("name" TEXT PRIMARY KEY COLLATE NOCASE,
+//                                 "last" INTEGER NOT NULL);  -- "<table>$counter$<column>"
+// so that no number is given twice.
+// An index created WITH PRIMARY gets BEFORE INSERT/UPDATE triggers
+// "<table>$<index>$nokeyinsert" / "...update" that leave out a row with a
+// Null in the key.
 // Indexes are per table in the dialect and global in SQLite: index I of
 // table T is the SQLite index "T$I".
 //
@@ -72,5 +80,6 @@ namespace jet {
 
 inline const QString kCatalogTable = QStringLiteral("_jet_catalog");
 inline const QString kPropertiesTable = QStringLiteral("_jet_properties");
+inline const QString kCountersTable = QStringLiteral("_jet_counters");
 
 }  // namespace jet

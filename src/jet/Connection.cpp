@@ -216,7 +216,7 @@ Error Connection::run(const QString& sql, const QVariantList& params, long long*
   if (rc == SQLITE_DONE && changes && !sqlite3_stmt_readonly(stmt)) {
     const QString head = sql.trimmed().left(7).toUpper();
     if (head.startsWith(QLatin1String("INSERT")) || head.startsWith(QLatin1String("UPDATE")) ||
-        head.startsWith(QLatin1String("DELETE")))
+        head.startsWith(QLatin1String("DELETE")) || head.startsWith(QLatin1String("WITH")))
       *changes += sqlite3_changes64(m_db);
   }
   sqlite3_finalize(stmt);
@@ -341,6 +341,12 @@ SchemaObject Connection::resolve(const QString& name, Error& err) {
 }
 
 QStringList Connection::tableColumns(const SchemaObject& object, Error& err) {
+  QStringList names;
+  for (const ColumnDeclaration& c : columnDeclarations(object, err)) names << c.name;
+  return names;
+}
+
+QList<NameResolver::ColumnDeclaration> Connection::columnDeclarations(const SchemaObject& object, Error& err) {
   err = Error::none();
   QString schema = QStringLiteral("main"), table = object.name;
   if (object.kind == SchemaObject::Kind::Link) {
@@ -350,12 +356,12 @@ QStringList Connection::tableColumns(const SchemaObject& object, Error& err) {
   }
   sqlite3_stmt* stmt = prepare(QStringLiteral("PRAGMA %1.table_info(%2)").arg(quoteIdentifier(schema), quoteIdentifier(table)), err);
   if (err) return {};
-  QStringList names;
+  QList<ColumnDeclaration> columns;
   int rc;
-  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) names << columnText(stmt, 1);
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) columns.append({columnText(stmt, 1), columnText(stmt, 2)});
   sqlite3_finalize(stmt);
   if (rc != SQLITE_DONE) err = errorFromSqlite(m_db, rc, m_path);
-  return names;
+  return columns;
 }
 
 Translation Connection::translateStatement(const QString& jetSql, Error& err, const TranslateOptions& options) {
