@@ -17,6 +17,9 @@ namespace {
 
 constexpr int kMaxAttached = 10;
 constexpr int kLockWaitMs = 20;
+// How long a writer waits for another process's write to end before the
+// lock error (3050), as the engine's lock retries do.
+constexpr int kBusyWaitMs = 5000;
 
 QString columnText(sqlite3_stmt* stmt, int i) {
   const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
@@ -80,8 +83,15 @@ std::shared_ptr<Connection> Connection::open(const QString& path, Mode mode, Err
     return nullptr;
   }
   sqlite3_extended_result_codes(c->m_db, 1);
-  sqlite3_busy_timeout(c->m_db, 0);  // callers retry on 3050 themselves
+  // The open itself waits only briefly for a writer of the older journal
+  // kind (callers retry on 3050); statements then wait for other writers.
+  sqlite3_busy_timeout(c->m_db, kLockWaitMs);
   registerSqlFunctions(c->m_db);
+  // Write-ahead log: readers and a writer never block each other. A file
+  // that cannot be switched (read-only, held by a writer of the old journal
+  // kind past the wait) keeps its journal and is still usable.
+  c->run(QStringLiteral("PRAGMA journal_mode=WAL"));
+  c->run(QStringLiteral("PRAGMA synchronous=NORMAL"));
   if (mode == Mode::CreateNew) {
     err = c->ensureCatalogTables();
     if (!err) c->m_lock = SharedFileLock::acquire(absolute, kLockWaitMs, err);
@@ -101,6 +111,7 @@ std::shared_ptr<Connection> Connection::open(const QString& path, Mode mode, Err
     c->close();
     return nullptr;
   }
+  sqlite3_busy_timeout(c->m_db, kBusyWaitMs);
   return c;
 }
 
