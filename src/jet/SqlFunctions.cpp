@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace jet {
 
@@ -230,7 +231,12 @@ void storeFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (n < low || n > high) return sqlite3_result_null(ctx);
     return sqlite3_result_int64(ctx, n);
   }
-  if (valueType == SQLITE_FLOAT && type == FieldType::Double) return sqlite3_result_value(ctx, argv[0]);
+  if ((valueType == SQLITE_FLOAT || valueType == SQLITE_INTEGER) && (type == FieldType::Double || type == FieldType::Single)) {
+    const double x = sqlite3_value_double(argv[0]);
+    if (type == FieldType::Double) return sqlite3_result_value(ctx, argv[0]);
+    if (!std::isfinite(x) || std::fabs(x) > std::numeric_limits<float>::max()) return sqlite3_result_null(ctx);
+    return sqlite3_result_double(ctx, static_cast<double>(static_cast<float>(x)));
+  }
   Error err;
   const QVariant stored = valueForStorage(type, size, argValue(argv[0]), err);
   if (err.number == kFieldTooSmall) return resultError(ctx, err);

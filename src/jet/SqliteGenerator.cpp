@@ -298,6 +298,59 @@ class Generator {
     return cols;
   }
 
+  // Declared types of the output columns of a SELECT, aligned with
+  // outputNames(): the declaration of a column taken as it is from a table
+  // or link (also through saved queries and subqueries), else empty.
+  QStringList outputDeclared(const Select& sel) {
+    const SelectCore& c = sel.cores.front();
+    QStringList out;
+    for (const SelectItem& item : c.items) {
+      if (item.expr->kind == ExprKind::Column) {
+        QString declared;
+        const TableRef* ref = item.expr->qualifier.isEmpty()
+                                  ? (c.from.size() == 1 && c.from.front()->kind != TableRef::Kind::Join ? c.from.front().get() : nullptr)
+                                  : findRef(c.from, item.expr->qualifier);
+        if (ref) {
+          const QStringList names = refColumns(*ref), types = refDeclared(*ref);
+          for (qsizetype i = 0; i < names.size() && i < types.size(); ++i)
+            if (sameName(names[i], item.expr->name)) declared = types[i];
+        }
+        out << declared;
+      } else if (item.expr->kind == ExprKind::Star) {
+        if (item.expr->qualifier.isEmpty()) {
+          for (const TableRefPtr& ref : c.from) out << refDeclared(*ref);
+        } else if (const TableRef* ref = findRef(c.from, item.expr->qualifier)) {
+          out << refDeclared(*ref);
+        }
+      } else {
+        out << QString();
+      }
+    }
+    return out;
+  }
+
+  QStringList refDeclared(const TableRef& ref) {
+    switch (ref.kind) {
+      case TableRef::Kind::Named: {
+        const SchemaObject obj = resolveOrFail(ref.name);
+        if (obj.kind == SchemaObject::Kind::Query) {
+          if (m_depth >= 16) return {};
+          Error err;
+          auto st = parseStatement(obj.jetSql, err);
+          if (err || st->kind != Statement::Kind::Select) return {};
+          return Generator(m_resolver, m_depth + 1).outputDeclared(*st->select);
+        }
+        Error err;
+        QStringList types;
+        for (const auto& c : m_resolver.columnDeclarations(obj, err)) types << c.declared;
+        return types;
+      }
+      case TableRef::Kind::Subquery: return Generator(m_resolver, m_depth + 1).outputDeclared(*ref.subquery);
+      case TableRef::Kind::Join: return refDeclared(*ref.left) + refDeclared(*ref.right);
+    }
+    return {};
+  }
+
   QStringList refColumns(const TableRef& ref) {
     switch (ref.kind) {
       case TableRef::Kind::Named: return objectColumns(resolveOrFail(ref.name));
@@ -656,7 +709,20 @@ class Generator {
       // INSERT INTO t VALUES (...): the table's columns in order.
       names = objectColumns(target).mid(0, static_cast<qsizetype>(st.values.front().size()));
     }
-    const QList<StoreRule> rules = storeRules(target, names);
+    QList<StoreRule> rules = storeRules(target, names);
+    if (st.select) {
+      // A column copied from a column of the same declaration (a text no
+      // longer than the target's) needs no conversion.
+      const QStringList sourceTypes = outputDeclared(*st.select);
+      for (qsizetype i = 0; i < rules.size() && i < sourceTypes.size(); ++i) {
+        if (!rules[i].known || sourceTypes[i].isEmpty()) continue;
+        int size = -1;
+        const FieldType type = fieldTypeFromDeclared(sourceTypes[i], &size);
+        const bool fits = type == rules[i].type &&
+                          (type != FieldType::Text || rules[i].size <= 0 || (size > 0 && size <= rules[i].size));
+        if (fits) rules[i].known = false;
+      }
+    }
     QStringList quoted;
     for (const QString& c : names) quoted << quoteIdentifier(c);
     const QString columns = names.isEmpty() ? QString() : QStringLiteral(" (") + quoted.join(QStringLiteral(", ")) + u')';

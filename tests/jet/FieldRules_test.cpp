@@ -85,6 +85,11 @@ TEST_F(FieldRules, TooLongTextFailsTheStatementAndWritesNothing) {
   }
   EXPECT_EQ(scalar("SELECT Count(*) FROM T"), "1");
   EXPECT_EQ(scalar("SELECT K FROM T"), "a");
+  // A column copied from a wider text column is checked too.
+  exec("CREATE TABLE N (K TEXT(2))");
+  exec("INSERT INTO T (K) VALUES ('abc')");
+  EXPECT_EQ(m_db->execute("INSERT INTO N SELECT T.K FROM T").number, kFieldTooSmall);
+  exec("INSERT INTO N SELECT Q.K FROM (SELECT K FROM T WHERE K = 'zz') AS Q");
   // Eight full-width characters fit a TEXT(8).
   exec("INSERT INTO T (K) VALUES ('ＡＢＣＤＥＦＧＨ')");
   EXPECT_EQ(m_db->recordsAffected(), 1);
