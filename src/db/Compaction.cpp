@@ -1,6 +1,6 @@
 // Whole-file operations on database files: compaction through a temporary
-// "WK.MDB" file beside the database, numbered backup generations, and a
-// plain file copy.
+// "WK.MDB" file beside the database, numbered backup generations, and file
+// copies (consistent snapshots, see jet/DatabaseFiles.h).
 //
 // Compaction writes a compacted copy into the temporary file and then puts
 // it in place of the database by one rename. Both happen under the engine
@@ -13,6 +13,7 @@
 
 #include "db/DbFileFormat.h"
 #include "jet/Database.h"
+#include "jet/DatabaseFiles.h"
 #include "jet/ExclusiveFileLock.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
@@ -87,6 +88,15 @@ jet::Error replaceWithCompacted(const QString& wk, const QString& path) {
   if (!syncFile(wk)) return jet::Error::make(jet::kGeneral, QStringLiteral("sync failed: ") + wk);
   struct stat original {};
   if (::stat(pathName.constData(), &original) == 0) ::chmod(wkName.constData(), original.st_mode & 07777);
+  // The compaction's connection, when it was the last one, has moved the
+  // log into the file and removed it on closing. A log still there belongs
+  // to a connection of a program that does not follow the lock protocol:
+  // the file is in use and stays as it is. Otherwise the remaining side
+  // files go, so that none is read into the new file.
+  if (QFileInfo::exists(path + QStringLiteral("-wal")))
+    return jet::Error::make(jet::kExclusiveInUse, QStringLiteral("the database is open in another program: ") + path);
+  jet::removeSideFiles(path);
+  jet::removeSideFiles(wk);
   if (::rename(wkName.constData(), pathName.constData()) != 0)
     return jet::Error::make(jet::kGeneral, QStringLiteral("rename failed: ") + wk);
   syncFolder(path);
@@ -136,6 +146,11 @@ bool DBComp(const QString& path) {
       return reportFailure(path, jet::Error::make(jet::kGeneral, QStringLiteral("cannot rename ") + wk +
                                                                      QStringLiteral(" to ") + rescued));
     }
+    // Its journal or log goes with it: read into the rescued file on its next
+    // open, never into a new work file.
+    const QStringList from = jet::sideFiles(wk), to = jet::sideFiles(rescued);
+    for (qsizetype i = 0; i < from.size(); ++i)
+      if (QFileInfo::exists(from[i])) QFile::rename(from[i], to[i]);
   }
 
   if (!QFileInfo(path).isFile()) {
@@ -168,7 +183,7 @@ bool DBComp(const QString& path) {
   jet::Error err = jet::compactDatabase(path, wk, jet::SourceLock::HeldByCaller);
   if (err.ok()) err = replaceWithCompacted(wk, path);
   if (!err.ok()) {
-    QFile::remove(wk);
+    jet::removeDatabaseFile(wk);
     if (isInUse(err)) return reportInUse();
     return reportFailure(path, err);
   }
@@ -184,7 +199,7 @@ void MdbBackup(const QString& path) {
   for (qint32 n = sedai; n >= 1; --n) {
     const QString file = generation(n);
     if (!QFileInfo::exists(file)) continue;
-    const bool done = n == sedai ? QFile::remove(file)
+    const bool done = n == sedai ? jet::removeDatabaseFile(file)
                                  : ::rename(QFile::encodeName(file).constData(),
                                             QFile::encodeName(generation(n + 1)).constData()) == 0;
     if (!done) {
@@ -199,7 +214,7 @@ void MdbBackup(const QString& path) {
     if (!Fun_blnCopyFile(path, newest, CopyMode::Overwrite)) {
       logError(QStringLiteral("MdbBackup"), jet::kGeneral, QStringLiteral("cannot copy ") + path +
                                                                 QStringLiteral(" to ") + newest);
-      QFile::remove(newest);
+      jet::removeDatabaseFile(newest);
       return;
     }
   }
@@ -219,7 +234,7 @@ void MdbBackup(const QString& path) {
     }
     if (value > sedai) {
       const QString file = path + QLatin1Char('.') + suffix;
-      if (!QFile::remove(file)) {
+      if (!jet::removeDatabaseFile(file)) {
         logError(QStringLiteral("MdbBackup"), jet::kGeneral, QStringLiteral("cannot delete ") + file);
         return;
       }
@@ -228,13 +243,9 @@ void MdbBackup(const QString& path) {
 }
 
 bool Fun_blnCopyFile(const QString& source, const QString& destination, CopyMode mode) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  const fs::copy_options options =
-      mode == CopyMode::FailIfExists ? fs::copy_options::none : fs::copy_options::overwrite_existing;
-  const bool copied = fs::copy_file(fs::path(QFile::encodeName(source).toStdString()),
-                                    fs::path(QFile::encodeName(destination).toStdString()), options, ec);
-  return copied && !ec;
+  const jet::Error err = jet::copyDatabaseFile(
+      source, destination, mode == CopyMode::FailIfExists ? jet::CopyTarget::FailIfExists : jet::CopyTarget::Overwrite);
+  return !err;
 }
 
 }  // namespace rv

@@ -19,7 +19,9 @@ bool DBComp(const QString& path);
 // the backup of this file.
 void MdbBackup(const QString& path);
 // Copies `source` to `destination`; in FailIfExists mode the copy fails
-// when the destination exists. False (not logged) when the copy fails.
+// when the destination exists. A database is copied as one consistent
+// snapshot while other processes keep using it (jet::copyDatabaseFile).
+// False (not logged) when the copy fails.
 enum class CopyMode { Overwrite, FailIfExists };
 bool Fun_blnCopyFile(const QString& source, const QString& destination, CopyMode mode);
 

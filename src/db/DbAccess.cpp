@@ -186,7 +186,11 @@ RsHandle TBOpn(jet::Database& db, const QString& source, bool& ok) {
       return nullptr;
     }
     ++attempts;
-    if (attempts < kDynasetAttempts) continue;
+    if (attempts < kDynasetAttempts) {
+      // Another process holding the file gets time to finish.
+      if (isRetryable(err.number)) std::this_thread::sleep_for(kOpenPause);
+      continue;
+    }
     Log::instance().Write(err.number, source + QStringLiteral(" ") + err.text, QStringLiteral("TBOpn"), 0,
                           true);
     ok = false;

@@ -86,14 +86,28 @@ void logLinkFailure(const jet::Error& err, const QString& sourcePath, const QStr
 
 // Replaces one link on an open RV.mdb (or logs the failure when RV.mdb could
 // not be opened). "Item not found" is no failure at either step: there may
-// be no old link.
-void relink(jet::Database* db, const QString& sourcePath, const QString& tableName) {
+// be no old link. Inside a batch's transaction the link has a savepoint of
+// its own, so a failed link leaves the batch's other links as they are.
+// False when the link failed (and was logged).
+bool relink(jet::Database* db, const QString& sourcePath, const QString& tableName, bool inTransaction) {
   showStartupStatus("リンク再作成中です\n" + tableName);
-  if (!db) return logLinkFailure(cannotOpenRv(), sourcePath, tableName);
+  if (!db) {
+    logLinkFailure(cannotOpenRv(), sourcePath, tableName);
+    return false;
+  }
   auto failed = [](const jet::Error& err) { return err && err.number != jet::kItemNotFound; };
+  const bool own = inTransaction && !db->beginTrans();
   jet::Error err = db->deleteObject(tableName);
   if (!failed(err)) err = db->createLink(tableName, sourcePath, tableName);
-  if (failed(err)) logLinkFailure(err, sourcePath, tableName);
+  if (own) {
+    if (failed(err)) db->rollback();
+    else if (jet::Error released = db->commitTrans()) err = released;
+  }
+  if (failed(err)) {
+    logLinkFailure(err, sourcePath, tableName);
+    return false;
+  }
+  return true;
 }
 
 // Source files whose links share one open of RV.mdb: the engine attaches
@@ -101,15 +115,22 @@ void relink(jet::Database* db, const QString& sourcePath, const QString& tableNa
 constexpr int kSourcesPerBatch = 8;
 
 // Makes links on one open of RV.mdb in one transaction: one write to disk
-// for the batch instead of one per link.
+// for the batch instead of one per link. When the transaction itself cannot
+// be committed, the batch is made again link by link, each written on its
+// own, so that every link that can be made is made and every one that
+// cannot has its own log entry.
 void relinkBatch(const QVector<std::pair<QString, QString>>& batch) {  // (source path, table)
   bool ok = false;
   DbHandle db = DBOpn(settings().RvMdbPath, ok);
   jet::Database* rv = ok ? db.get() : nullptr;
   const bool inTransaction = rv && !rv->beginTrans();
-  for (const auto& [sourcePath, table] : batch) relink(rv, sourcePath, table);
+  for (const auto& [sourcePath, table] : batch) relink(rv, sourcePath, table, inTransaction);
   if (inTransaction) {
-    if (jet::Error err = rv->commitTrans()) logError(kRemakeProcedure, err.number, err.text);
+    if (jet::Error err = rv->commitTrans()) {
+      logError(kRemakeProcedure, err.number, err.text);
+      rv->rollback();
+      for (const auto& [sourcePath, table] : batch) relink(rv, sourcePath, table, false);
+    }
   }
   if (rv) rv->close();
 }

@@ -5,6 +5,7 @@
 #include "db/DbAccess.h"
 #include "db/SavedQueries.h"
 #include "jet/Database.h"
+#include "jet/DatabaseFiles.h"
 #include "jet/ExclusiveFileLock.h"
 #include "platform/Log.h"
 #include "settings/AppSettings.h"
@@ -64,7 +65,7 @@ jet::Error deleteOldFile(const QString& path) {
     case jet::ExclusiveFileLock::Outcome::Locked:
       break;
   }
-  if (!QFile::remove(path)) {
+  if (!jet::removeDatabaseFile(path)) {
     return jet::Error::make(kPermissionDenied, QStringLiteral("削除できません (%1)").arg(path));
   }
   return jet::Error::none();

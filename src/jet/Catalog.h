@@ -35,7 +35,15 @@
 // The field type is read from the first word of the declared type; INTEGER
 // and INT also read as Long, REAL/FLOAT as Double, an unknown type as Text.
 // A COUNTER column gets an AFTER INSERT trigger "<table>$counter$<column>"
-// that numbers a row inserted without a value (largest number + 1).
+// that numbers a row inserted without a value, and one named
+// "<table>$counted$<column>" that notes a number written explicitly. The
+// last number given is kept in
+//   CREATE TABLE "_jet_counters" ("name" TEXT PRIMARY KEY COLLATE NOCASE,
+//                                 "last" INTEGER NOT NULL);  -- "<table>$counter$<column>"
+// so that no number is given twice.
+// An index created WITH PRIMARY gets BEFORE INSERT/UPDATE triggers
+// "<table>$<index>$nokeyinsert" / "...update" that leave out a row with a
+// Null in the key.
 // Indexes are per table in the dialect and global in SQLite: index I of
 // table T is the SQLite index "T$I".
 //
@@ -51,19 +59,26 @@
 //   then fails with 3045 (file in use); the caller retries. After taking
 //   LOCK_SH it checks that the path still names the same file (a
 //   compaction may have swapped it) and locks the new file otherwise.
-// - Database::open reads the schema once: a file held by a SQLite writer
-//   (EXCLUSIVE lock) gives 3050, a file that is no SQLite database 3343,
+// - Database::open reads the schema once: a file that is no SQLite
+//   database gives 3343 (3050 only while a writer of the older journal
+//   holds it past the wait),
 //   an Access-format file 3343 with a text saying it must be converted;
 //   neither kind of file is ever written.
 // - Compaction takes flock(LOCK_EX | LOCK_NB) (ExclusiveFileLock.h); if it
 //   fails, another open holds the file: 3356, nothing is touched. The
 //   caller keeps the exclusive lock through VACUUM INTO and the swap
 //   (delete + rename), so no process can open the file in between.
-// - SQLite connections use busy timeout 0 (callers retry on 3050) and the
-//   rollback journal (journal_mode DELETE, SQLite's default): the database
-//   file alone always holds every committed write, so copying, backing up
-//   or swapping a closed file never loses data, and a writer's EXCLUSIVE
-//   lock is seen by openers as 3050.
+// - Files use SQLite's write-ahead log (journal_mode WAL, set at every
+//   open): readers never wait for a writer and a writer never waits for
+//   readers. Two writers wait for each other up to five seconds (busy
+//   timeout), then the statement fails with 3050. A transaction takes the
+//   file's write lock when it begins.
+// - Committed writes may still be in "<file>-wal" beside the file, also
+//   while no process has the file open (after a crash). A database file is
+//   therefore never copied, renamed or removed alone: copies are snapshots
+//   through SQLite's backup (DatabaseFiles.h), removal takes the side files
+//   with it, and compaction swaps only after its own connection, the last
+//   one, has moved the log into the file.
 #pragma once
 
 #include <QString>
@@ -72,5 +87,6 @@ namespace jet {
 
 inline const QString kCatalogTable = QStringLiteral("_jet_catalog");
 inline const QString kPropertiesTable = QStringLiteral("_jet_properties");
+inline const QString kCountersTable = QStringLiteral("_jet_counters");
 
 }  // namespace jet

@@ -17,6 +17,9 @@ namespace {
 
 constexpr int kMaxAttached = 10;
 constexpr int kLockWaitMs = 20;
+// How long a writer waits for another process's write to end before the
+// lock error (3050), as the engine's lock retries do.
+constexpr int kBusyWaitMs = 5000;
 
 QString columnText(sqlite3_stmt* stmt, int i) {
   const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
@@ -80,8 +83,15 @@ std::shared_ptr<Connection> Connection::open(const QString& path, Mode mode, Err
     return nullptr;
   }
   sqlite3_extended_result_codes(c->m_db, 1);
-  sqlite3_busy_timeout(c->m_db, 0);  // callers retry on 3050 themselves
+  // The open itself waits only briefly for a writer of the older journal
+  // kind (callers retry on 3050); statements then wait for other writers.
+  sqlite3_busy_timeout(c->m_db, kLockWaitMs);
   registerSqlFunctions(c->m_db);
+  // Write-ahead log: readers and a writer never block each other. A file
+  // that cannot be switched (read-only, held by a writer of the old journal
+  // kind past the wait) keeps its journal and is still usable.
+  c->run(QStringLiteral("PRAGMA journal_mode=WAL"));
+  c->run(QStringLiteral("PRAGMA synchronous=NORMAL"));
   if (mode == Mode::CreateNew) {
     err = c->ensureCatalogTables();
     if (!err) c->m_lock = SharedFileLock::acquire(absolute, kLockWaitMs, err);
@@ -101,6 +111,7 @@ std::shared_ptr<Connection> Connection::open(const QString& path, Mode mode, Err
     c->close();
     return nullptr;
   }
+  sqlite3_busy_timeout(c->m_db, kBusyWaitMs);
   return c;
 }
 
@@ -216,7 +227,7 @@ Error Connection::run(const QString& sql, const QVariantList& params, long long*
   if (rc == SQLITE_DONE && changes && !sqlite3_stmt_readonly(stmt)) {
     const QString head = sql.trimmed().left(7).toUpper();
     if (head.startsWith(QLatin1String("INSERT")) || head.startsWith(QLatin1String("UPDATE")) ||
-        head.startsWith(QLatin1String("DELETE")))
+        head.startsWith(QLatin1String("DELETE")) || head.startsWith(QLatin1String("WITH")))
       *changes += sqlite3_changes64(m_db);
   }
   sqlite3_finalize(stmt);
@@ -341,6 +352,12 @@ SchemaObject Connection::resolve(const QString& name, Error& err) {
 }
 
 QStringList Connection::tableColumns(const SchemaObject& object, Error& err) {
+  QStringList names;
+  for (const ColumnDeclaration& c : columnDeclarations(object, err)) names << c.name;
+  return names;
+}
+
+QList<NameResolver::ColumnDeclaration> Connection::columnDeclarations(const SchemaObject& object, Error& err) {
   err = Error::none();
   QString schema = QStringLiteral("main"), table = object.name;
   if (object.kind == SchemaObject::Kind::Link) {
@@ -350,12 +367,12 @@ QStringList Connection::tableColumns(const SchemaObject& object, Error& err) {
   }
   sqlite3_stmt* stmt = prepare(QStringLiteral("PRAGMA %1.table_info(%2)").arg(quoteIdentifier(schema), quoteIdentifier(table)), err);
   if (err) return {};
-  QStringList names;
+  QList<ColumnDeclaration> columns;
   int rc;
-  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) names << columnText(stmt, 1);
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) columns.append({columnText(stmt, 1), columnText(stmt, 2)});
   sqlite3_finalize(stmt);
   if (rc != SQLITE_DONE) err = errorFromSqlite(m_db, rc, m_path);
-  return names;
+  return columns;
 }
 
 Translation Connection::translateStatement(const QString& jetSql, Error& err, const TranslateOptions& options) {

@@ -3,6 +3,7 @@
 #include "jet/Database.h"
 
 #include "jet/Connection.h"
+#include "jet/DatabaseFiles.h"
 #include "jet/ExclusiveFileLock.h"
 #include "jet/SqliteDatabase.h"
 #include "jet/SqliteErrors.h"
@@ -56,7 +57,7 @@ Error compactDatabase(const QString& sourcePath, const QString& targetPath, Sour
   int rc = sqlite3_open_v2(source.absoluteFilePath().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
   Error err;
   if (rc == SQLITE_OK) {
-    sqlite3_busy_timeout(db, 0);
+    sqlite3_busy_timeout(db, 5000);
     sqlite3_stmt* stmt = nullptr;
     rc = sqlite3_prepare_v2(db, "VACUUM INTO ?", -1, &stmt, nullptr);
     if (rc == SQLITE_OK) {
@@ -73,7 +74,7 @@ Error compactDatabase(const QString& sourcePath, const QString& targetPath, Sour
   sqlite3_close_v2(db);
   if (err) {
     if (err.number == kUnrecognisedDb) err.text = QStringLiteral("Unrecognized database format '%1'").arg(sourcePath);
-    QFile::remove(targetPath);  // a partial copy is of no use
+    removeDatabaseFile(targetPath);  // a partial copy is of no use
   }
   return err;
 }

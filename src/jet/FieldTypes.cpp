@@ -6,6 +6,9 @@
 
 #include <QRegularExpression>
 
+#include <cmath>
+#include <limits>
+
 namespace jet {
 
 FieldType fieldTypeFromDeclared(const QString& declared, int* size) {
@@ -42,6 +45,14 @@ QVariant valueForField(FieldType type, const QVariant& stored) {
   return stored;
 }
 
+std::pair<double, double> integerRange(FieldType type) {
+  switch (type) {
+    case FieldType::Byte: return {0, 255};
+    case FieldType::Integer: return {-32768, 32767};
+    default: return {-2147483648.0, 2147483647.0};
+  }
+}
+
 QVariant valueForStorage(FieldType type, int size, const QVariant& value, Error& err) {
   err = Error::none();
   if (!value.isValid() || value.isNull()) return {};
@@ -63,11 +74,24 @@ QVariant valueForStorage(FieldType type, int size, const QVariant& value, Error&
     case FieldType::Byte: case FieldType::Integer: case FieldType::Long: {
       const auto n = toNumber(value);
       if (!n) break;
-      return static_cast<qlonglong>(roundHalfEven(*n));
+      const double rounded = roundHalfEven(*n);
+      const auto [low, high] = integerRange(type);
+      if (!(rounded >= low && rounded <= high)) break;  // also NaN
+      return static_cast<qlonglong>(rounded);
     }
-    case FieldType::Currency: case FieldType::Single: case FieldType::Double: {
+    case FieldType::Single: {
       const auto n = toNumber(value);
-      if (!n) break;
+      if (!n || !std::isfinite(*n) || std::fabs(*n) > std::numeric_limits<float>::max()) break;
+      return static_cast<double>(static_cast<float>(*n));  // what a 32-bit float holds
+    }
+    case FieldType::Currency: {
+      const auto n = toNumber(value);
+      if (!n || !std::isfinite(*n) || std::fabs(*n) > 922337203685477.5807) break;
+      return roundHalfEven(*n * 10000.0) / 10000.0;  // four decimal places
+    }
+    case FieldType::Double: {
+      const auto n = toNumber(value);
+      if (!n || !std::isfinite(*n)) break;
       return *n;
     }
     case FieldType::Text: case FieldType::Memo: {

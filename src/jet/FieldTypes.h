@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <utility>
+
 namespace jet {
 
 // The field type a declared SQLite column type names; `size` receives n of
@@ -18,8 +20,15 @@ FieldType fieldTypeFromDeclared(const QString& declared, int* size = nullptr);
 // stored (qlonglong, double, QString); null as an invalid QVariant.
 QVariant valueForField(FieldType type, const QVariant& stored);
 
+// The values a whole-number field holds: Byte 0..255, Integer (SHORT)
+// -32768..32767, Long -2^31..2^31-1.
+std::pair<double, double> integerRange(FieldType type);
+
 // A value to be written into a field of `type` (and `size` for text):
-// 3421 when it cannot be converted, 3163 when a text is too long.
+// 3421 when it cannot be converted (not a number or a date, out of the
+// field's range), 3163 when a text is too long. Whole-number fields round
+// half to even, a Single holds what a 32-bit float holds, a Currency keeps
+// four decimal places.
 QVariant valueForStorage(FieldType type, int size, const QVariant& value, Error& err);
 
 }  // namespace jet

@@ -2,6 +2,7 @@
 #include "jet/SqlFunctions.h"
 
 #include "jet/DateConvert.h"
+#include "jet/FieldTypes.h"
 #include "jet/Format.h"
 #include "jet/LikePattern.h"
 #include "jet/NumberConvert.h"
@@ -9,7 +10,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace jet {
 
@@ -45,6 +48,10 @@ bool anyNull(int argc, sqlite3_value** argv) {
 
 // "&": a NULL side reads as empty text; numbers in their text form.
 void concatFn(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  if (std::all_of(argv, argv + argc, [](sqlite3_value* v) { return sqlite3_value_type(v) == SQLITE_NULL; })) {
+    sqlite3_result_null(ctx);  // Null & Null is Null; Null & 'a' is 'a'
+    return;
+  }
   QString out;
   for (int i = 0; i < argc; ++i) {
     const int type = sqlite3_value_type(argv[i]);
@@ -186,6 +193,61 @@ void welfordFinal(sqlite3_context* ctx) {
   sqlite3_result_double(ctx, Root ? std::sqrt(variance) : variance);
 }
 
+// Characters of UTF-8 text counted as the engine counts them (UTF-16 units).
+qint64 utf16Length(const unsigned char* p, int bytes) {
+  qint64 n = 0;
+  for (int i = 0; i < bytes; ++i) {
+    if ((p[i] & 0xC0) != 0x80) ++n;
+    if ((p[i] & 0xF8) == 0xF0) ++n;  // outside the basic plane: a surrogate pair
+  }
+  return n;
+}
+
+// jet_store(value, field type number, text size): the value an action query
+// writes into a field of that declaration (the field rules are listed in
+// SqliteGenerator.cpp). A value that cannot be converted becomes Null; a
+// text longer than the field fails the statement with 3163.
+void storeFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  const int valueType = sqlite3_value_type(argv[0]);
+  if (valueType == SQLITE_NULL) return sqlite3_result_null(ctx);
+  const auto type = static_cast<FieldType>(sqlite3_value_int(argv[1]));
+  const int size = sqlite3_value_int(argv[2]);
+  // The common cases without a detour through QVariant.
+  if ((type == FieldType::Text || type == FieldType::Memo) && valueType == SQLITE_TEXT) {
+    const auto* text = sqlite3_value_text(argv[0]);
+    const int bytes = sqlite3_value_bytes(argv[0]);
+    if (type == FieldType::Text && size > 0 && bytes > size && utf16Length(text, bytes) > size) {
+      return resultError(ctx, Error::make(kFieldTooSmall,
+                                          QStringLiteral("The field is too small to accept the amount of data "
+                                                         "(%1 > %2 characters)")
+                                              .arg(utf16Length(text, bytes))
+                                              .arg(size)));
+    }
+    return sqlite3_result_value(ctx, argv[0]);
+  }
+  if (valueType == SQLITE_INTEGER && (type == FieldType::Byte || type == FieldType::Integer || type == FieldType::Long)) {
+    const qint64 n = sqlite3_value_int64(argv[0]);
+    const auto [low, high] = integerRange(type);
+    if (n < low || n > high) return sqlite3_result_null(ctx);
+    return sqlite3_result_int64(ctx, n);
+  }
+  if ((valueType == SQLITE_FLOAT || valueType == SQLITE_INTEGER) && (type == FieldType::Double || type == FieldType::Single)) {
+    const double x = sqlite3_value_double(argv[0]);
+    if (type == FieldType::Double) return sqlite3_result_value(ctx, argv[0]);
+    if (!std::isfinite(x) || std::fabs(x) > std::numeric_limits<float>::max()) return sqlite3_result_null(ctx);
+    return sqlite3_result_double(ctx, static_cast<double>(static_cast<float>(x)));
+  }
+  Error err;
+  const QVariant stored = valueForStorage(type, size, argValue(argv[0]), err);
+  if (err.number == kFieldTooSmall) return resultError(ctx, err);
+  if (err || stored.isNull()) return sqlite3_result_null(ctx);  // a type conversion failure sets Null
+  switch (stored.typeId()) {
+    case QMetaType::LongLong: case QMetaType::Int: return sqlite3_result_int64(ctx, stored.toLongLong());
+    case QMetaType::Double: return sqlite3_result_double(ctx, stored.toDouble());
+    default: return resultText(ctx, stored.toString());
+  }
+}
+
 using ScalarFn = void (*)(sqlite3_context*, int, sqlite3_value**);
 
 struct ScalarEntry {
@@ -211,6 +273,7 @@ const ScalarEntry kScalars[] = {
     {"jet_clng",       1,   clngFn},
     {"jet_cstr",       1,   cstrFn},
     {"jet_cdbl",       1,   cdblFn},
+    {"jet_store",      3,   storeFn},
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The Database over a Connection (see SqliteDatabase.h).
 #include "jet/SqliteDatabase.h"
 
+#include "jet/Catalog.h"
 #include "jet/Parser.h"
 #include "jet/SqliteRecordset.h"
 
@@ -173,6 +174,15 @@ Error SqliteDatabase::beginTrans() {
   const int depth = m_connection->transactionDepth();
   Error err = depth == 0 ? m_connection->run(QStringLiteral("BEGIN"))
                          : m_connection->run(QStringLiteral("SAVEPOINT jet_trans%1").arg(depth));
+  if (!err && depth == 0) {
+    // Takes the file's write lock now (waiting for another writer as every
+    // write does): a transaction that read first could otherwise find the
+    // file changed by another process when it comes to write, and fail.
+    // Attached link sources are locked only when written.
+    err = m_connection->run(QStringLiteral("DELETE FROM main.\"%1\" WHERE 0").arg(kCatalogTable));
+    if (err.number == kNotFound) err = Error::none();  // a file without a catalog: locked at its first write
+    if (err) m_connection->run(QStringLiteral("ROLLBACK"));
+  }
   if (!err) m_connection->setTransactionDepth(depth + 1);
   return err;
 }

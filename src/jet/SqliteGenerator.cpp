@@ -3,9 +3,40 @@
 // the tables below (functions, column types) and in small named rewrites
 // (boolean values, LIKE patterns, INSERT by column name, DELETE over a
 // join); anything else is reported, never passed through.
+//
+// Field rules: what a write does with a value that its field's declaration
+// does not allow. Action queries (INSERT, UPDATE) run without a
+// fail-on-error option, as the engine's callers run them; recordset writes
+// (SqliteRecordset.cpp) report every such value as an error instead.
+//
+//   rule                                  action query
+//   ------------------------------------  -------------------------------------
+//   duplicate value in a unique key       the row is left out, not counted
+//   Null in a primary-key column (CONSTRAINT PRIMARY KEY or an index WITH
+//   PRIMARY) or a NOT NULL column         the row is left out, not counted
+//   text longer than TEXT(n)              the statement fails with 3163 and
+//                                         writes nothing
+//   value that is no number (or date) in
+//   a numeric (date) field, or a number
+//   outside the field's range             the field is set to Null (and the
+//                                         row left out if it may not be Null)
+//   fraction in BYTE, SHORT, LONG         rounded half to even
+//   number in SINGLE                      rounded to a 32-bit float
+//   number in CURRENCY                    rounded to four decimal places
+//   number or date in TEXT / MEMO         its text
+//   COUNTER                               numbered when written as Null; a
+//                                         number is never given twice
+//
+// Written values pass through jet_store(value, field type, size), which
+// applies the conversions; the key rules come from OR IGNORE, NOT NULL and
+// the triggers of primary indexes. Tables made here also carry CHECK
+// constraints for whole-number ranges and text sizes, so a value that
+// breaks them never reaches the file by another way either.
 #include "jet/Translator.h"
 
+#include "jet/Catalog.h"
 #include "jet/DateConvert.h"
+#include "jet/FieldTypes.h"
 #include "jet/Format.h"
 #include "jet/Parser.h"
 
@@ -150,6 +181,10 @@ class Generator {
       case Statement::Kind::DropIndex: {
         const SchemaObject obj = localTableForDdl(st.table);
         out.statements << QStringLiteral("DROP INDEX %1").arg(indexName(obj.name, st.indexName));
+        for (const char* event : {"insert", "update"})
+          out.statements << QStringLiteral("DROP TRIGGER IF EXISTS %1")
+                                .arg(quoteIdentifier(obj.name + u'$' + st.indexName + QStringLiteral("$nokey") +
+                                                     QLatin1String(event)));
         break;
       }
       case Statement::Kind::AlterAddColumn: {
@@ -261,6 +296,59 @@ class Generator {
     QStringList cols = m_resolver.tableColumns(obj, err);
     if (err) throw GenerationFailure{err};
     return cols;
+  }
+
+  // Declared types of the output columns of a SELECT, aligned with
+  // outputNames(): the declaration of a column taken as it is from a table
+  // or link (also through saved queries and subqueries), else empty.
+  QStringList outputDeclared(const Select& sel) {
+    const SelectCore& c = sel.cores.front();
+    QStringList out;
+    for (const SelectItem& item : c.items) {
+      if (item.expr->kind == ExprKind::Column) {
+        QString declared;
+        const TableRef* ref = item.expr->qualifier.isEmpty()
+                                  ? (c.from.size() == 1 && c.from.front()->kind != TableRef::Kind::Join ? c.from.front().get() : nullptr)
+                                  : findRef(c.from, item.expr->qualifier);
+        if (ref) {
+          const QStringList names = refColumns(*ref), types = refDeclared(*ref);
+          for (qsizetype i = 0; i < names.size() && i < types.size(); ++i)
+            if (sameName(names[i], item.expr->name)) declared = types[i];
+        }
+        out << declared;
+      } else if (item.expr->kind == ExprKind::Star) {
+        if (item.expr->qualifier.isEmpty()) {
+          for (const TableRefPtr& ref : c.from) out << refDeclared(*ref);
+        } else if (const TableRef* ref = findRef(c.from, item.expr->qualifier)) {
+          out << refDeclared(*ref);
+        }
+      } else {
+        out << QString();
+      }
+    }
+    return out;
+  }
+
+  QStringList refDeclared(const TableRef& ref) {
+    switch (ref.kind) {
+      case TableRef::Kind::Named: {
+        const SchemaObject obj = resolveOrFail(ref.name);
+        if (obj.kind == SchemaObject::Kind::Query) {
+          if (m_depth >= 16) return {};
+          Error err;
+          auto st = parseStatement(obj.jetSql, err);
+          if (err || st->kind != Statement::Kind::Select) return {};
+          return Generator(m_resolver, m_depth + 1).outputDeclared(*st->select);
+        }
+        Error err;
+        QStringList types;
+        for (const auto& c : m_resolver.columnDeclarations(obj, err)) types << c.declared;
+        return types;
+      }
+      case TableRef::Kind::Subquery: return Generator(m_resolver, m_depth + 1).outputDeclared(*ref.subquery);
+      case TableRef::Kind::Join: return refDeclared(*ref.left) + refDeclared(*ref.right);
+    }
+    return {};
   }
 
   QStringList refColumns(const TableRef& ref) {
@@ -573,9 +661,37 @@ class Generator {
     return obj;
   }
 
+  // The declared field type and size of each named column of `target`.
+  struct StoreRule {
+    bool known = false;
+    FieldType type = FieldType::Text;
+    int size = -1;
+  };
+  QList<StoreRule> storeRules(const SchemaObject& target, const QStringList& names) {
+    Error err;
+    const QList<NameResolver::ColumnDeclaration> declared = m_resolver.columnDeclarations(target, err);
+    if (err) throw GenerationFailure{err};
+    QList<StoreRule> rules;
+    for (const QString& name : names) {
+      StoreRule rule;
+      for (const auto& c : declared)
+        if (sameName(c.name, name) && !c.declared.isEmpty()) {
+          rule.known = true;
+          rule.type = fieldTypeFromDeclared(c.declared, &rule.size);
+        }
+      rules << rule;
+    }
+    return rules;
+  }
+
+  // A value as it is written into a column: through the field rules.
+  static QString stored(const QString& value, const StoreRule& rule) {
+    if (!rule.known) return value;
+    return QStringLiteral("jet_store(%1, %2, %3)").arg(value).arg(static_cast<int>(rule.type)).arg(rule.size);
+  }
+
   QStringList insert(const Statement& st) {
     const SchemaObject target = writableTarget(st.table);
-    QString columns;
     QStringList names = st.columns;
     if (names.isEmpty() && st.select) {
       // INSERT INTO t SELECT ...: columns are matched by name.
@@ -589,24 +705,51 @@ class Generator {
         names << *it;
       }
     }
-    if (!names.isEmpty()) {
-      QStringList quoted;
-      for (const QString& c : names) quoted << quoteIdentifier(c);
-      columns = QStringLiteral(" (") + quoted.join(QStringLiteral(", ")) + u')';
+    if (names.isEmpty() && !st.values.empty()) {
+      // INSERT INTO t VALUES (...): the table's columns in order.
+      names = objectColumns(target).mid(0, static_cast<qsizetype>(st.values.front().size()));
     }
-    QString body;
+    QList<StoreRule> rules = storeRules(target, names);
     if (st.select) {
-      body = select(*st.select);
-    } else {
-      QStringList rows;
-      for (const auto& row : st.values) {
-        QStringList vals;
-        for (const ExprPtr& v : row) vals << value(*v);
-        rows << u'(' + vals.join(QStringLiteral(", ")) + u')';
+      // A column copied from a column of the same declaration (a text no
+      // longer than the target's) needs no conversion.
+      const QStringList sourceTypes = outputDeclared(*st.select);
+      for (qsizetype i = 0; i < rules.size() && i < sourceTypes.size(); ++i) {
+        if (!rules[i].known || sourceTypes[i].isEmpty()) continue;
+        int size = -1;
+        const FieldType type = fieldTypeFromDeclared(sourceTypes[i], &size);
+        const bool fits = type == rules[i].type &&
+                          (type != FieldType::Text || rules[i].size <= 0 || (size > 0 && size <= rules[i].size));
+        if (fits) rules[i].known = false;
       }
-      body = QStringLiteral("VALUES ") + rows.join(QStringLiteral(", "));
     }
-    return {QStringLiteral("INSERT OR IGNORE INTO %1%2 %3").arg(target.sqlName, columns, body)};
+    QStringList quoted;
+    for (const QString& c : names) quoted << quoteIdentifier(c);
+    const QString columns = names.isEmpty() ? QString() : QStringLiteral(" (") + quoted.join(QStringLiteral(", ")) + u')';
+    if (st.select) {
+      const QString body = select(*st.select);
+      if (std::none_of(rules.begin(), rules.end(), [](const StoreRule& r) { return r.known; }))
+        return {QStringLiteral("INSERT OR IGNORE INTO %1%2 %3").arg(target.sqlName, columns, body)};
+      // The selected rows pass through the field rules column by column.
+      QStringList sourceNames, values;
+      for (qsizetype i = 0; i < names.size(); ++i) {
+        sourceNames << QStringLiteral("c%1").arg(i);
+        values << stored(sourceNames.back(), rules[i]);
+      }
+      return {QStringLiteral("WITH jet_source(%1) AS (%2) INSERT OR IGNORE INTO %3%4 SELECT %5 FROM jet_source")
+                  .arg(sourceNames.join(QStringLiteral(", ")), body, target.sqlName, columns,
+                       values.join(QStringLiteral(", ")))};
+    }
+    QStringList rows;
+    for (const auto& row : st.values) {
+      QStringList vals;
+      for (size_t i = 0; i < row.size(); ++i) {
+        const QString v = value(*row[i]);
+        vals << (static_cast<qsizetype>(i) < rules.size() ? stored(v, rules[static_cast<qsizetype>(i)]) : v);
+      }
+      rows << u'(' + vals.join(QStringLiteral(", ")) + u')';
+    }
+    return {QStringLiteral("INSERT OR IGNORE INTO %1%2 VALUES %3").arg(target.sqlName, columns, rows.join(QStringLiteral(", ")))};
   }
 
   QString targetWithAlias(const TableRef& ref, SchemaObject& obj) {
@@ -630,11 +773,14 @@ class Generator {
     SchemaObject obj;
     QString sql = QStringLiteral("UPDATE OR IGNORE ") + targetWithAlias(*ref, obj) + QStringLiteral(" SET ");
     const QString visible = ref->alias.isEmpty() ? ref->name : ref->alias;
-    QStringList sets;
-    for (const auto& [column, val] : st.assignments) {
+    QStringList sets, setNames;
+    for (const auto& assignment : st.assignments) setNames << assignment.first->name;
+    const QList<StoreRule> rules = storeRules(obj, setNames);
+    for (qsizetype i = 0; i < static_cast<qsizetype>(st.assignments.size()); ++i) {
+      const auto& [column, val] = st.assignments[static_cast<size_t>(i)];
       if (!column->qualifier.isEmpty() && !sameName(column->qualifier, visible))
         fail(kUnsupported, QStringLiteral("UPDATE that sets a column of '%1', not of '%2'").arg(column->qualifier, visible));
-      sets << quoteIdentifier(column->name) + QStringLiteral(" = ") + value(*val);
+      sets << quoteIdentifier(column->name) + QStringLiteral(" = ") + stored(value(*val), rules[i]);
     }
     sql += sets.join(QStringLiteral(", "));
     QStringList conditions;
@@ -697,17 +843,43 @@ class Generator {
     QString type = QLatin1String(rule->declared);
     if (type == u"TEXT") type = QStringLiteral("TEXT(%1)").arg(c.size > 0 ? c.size : 255);
     QString def = quoteIdentifier(c.name) + u' ' + type;
-    if (c.notNull || c.primaryKey || forceNotNull) def += QStringLiteral(" NOT NULL");
+    // A counter is numbered after the insert, so it may arrive as Null.
+    if ((c.notNull || c.primaryKey || forceNotNull) && type != u"COUNTER") def += QStringLiteral(" NOT NULL");
     if (c.primaryKey) def += QStringLiteral(" PRIMARY KEY");
     if (c.unique) def += QStringLiteral(" UNIQUE");
     if (rule->text) def += QStringLiteral(" COLLATE NOCASE");
     if (type == u"COUNTER") {
-      // Automatic numbers: the next number after the largest one in use.
+      // Automatic numbers: one more than the largest number ever given or
+      // written, kept in the counters table so that a number is never used
+      // twice, also after deletes and compaction.
       const QString t = quoteIdentifier(table), col = quoteIdentifier(c.name);
+      const QString key = quoteString(table + QStringLiteral("$counter$") + c.name);
+      const QString counters = quoteIdentifier(kCountersTable);
+      extra << QStringLiteral("CREATE TABLE IF NOT EXISTS main.%1 (\"name\" TEXT PRIMARY KEY COLLATE NOCASE, "
+                              "\"last\" INTEGER NOT NULL)")
+                   .arg(counters);
+      extra << QStringLiteral("INSERT OR REPLACE INTO main.%1 (\"name\", \"last\") VALUES (%2, 0)").arg(counters, key);
       extra << QStringLiteral(
                    "CREATE TRIGGER %1 AFTER INSERT ON %2 WHEN NEW.%3 IS NULL BEGIN "
-                   "UPDATE %2 SET %3 = (SELECT coalesce(max(%3), 0) + 1 FROM %2) WHERE rowid = NEW.rowid; END")
-                   .arg(quoteIdentifier(table + QStringLiteral("$counter$") + c.name), t, col);
+                   "UPDATE %4 SET \"last\" = \"last\" + 1 WHERE \"name\" = %5; "
+                   "UPDATE %2 SET %3 = (SELECT \"last\" FROM %4 WHERE \"name\" = %5) WHERE rowid = NEW.rowid; END")
+                   .arg(quoteIdentifier(table + QStringLiteral("$counter$") + c.name), t, col, counters, key);
+      extra << QStringLiteral(
+                   "CREATE TRIGGER %1 AFTER INSERT ON %2 WHEN NEW.%3 IS NOT NULL BEGIN "
+                   "UPDATE %4 SET \"last\" = max(\"last\", NEW.%3) WHERE \"name\" = %5; END")
+                   .arg(quoteIdentifier(table + QStringLiteral("$counted$") + c.name), t, col, counters, key);
+    }
+    // Stored values the declaration allows (a backstop under the field
+    // rules for writers that bypass them).
+    const FieldType field = fieldTypeFromDeclared(type);
+    if (field == FieldType::Byte || field == FieldType::Integer || field == FieldType::Long) {
+      const auto [low, high] = integerRange(field);
+      def += QStringLiteral(" CHECK (%1 IS NULL OR (typeof(%1) = 'integer' AND %1 BETWEEN %2 AND %3))")
+                 .arg(quoteIdentifier(c.name))
+                 .arg(static_cast<qint64>(low))
+                 .arg(static_cast<qint64>(high));
+    } else if (field == FieldType::Text && type.startsWith(QLatin1String("TEXT("))) {
+      def += QStringLiteral(" CHECK (length(%1) <= %2)").arg(quoteIdentifier(c.name)).arg(c.size > 0 ? c.size : 255);
     }
     return def;
   }
@@ -741,9 +913,21 @@ class Generator {
     for (const IndexColumn& c : st.indexColumns)
       cols << quoteIdentifier(c.name) + (c.descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
     const bool unique = st.indexUnique || st.indexPrimary;
-    return {QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-                .arg(unique ? QStringLiteral("UNIQUE ") : QString(), indexName(obj.name, st.indexName), obj.sqlName,
-                     cols.join(QStringLiteral(", ")))};
+    QStringList out{QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                        .arg(unique ? QStringLiteral("UNIQUE ") : QString(), indexName(obj.name, st.indexName),
+                             obj.sqlName, cols.join(QStringLiteral(", ")))};
+    if (st.indexPrimary) {
+      // A primary key holds no Null: a row that would put one into it is
+      // left out, as a row that breaks the key is.
+      QStringList nulls;
+      for (const IndexColumn& c : st.indexColumns) nulls << QStringLiteral("NEW.%1 IS NULL").arg(quoteIdentifier(c.name));
+      const QString when = nulls.join(QStringLiteral(" OR "));
+      for (const QString event : {QStringLiteral("INSERT"), QStringLiteral("UPDATE")})
+        out << QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 WHEN %4 BEGIN SELECT RAISE(IGNORE); END")
+                   .arg(quoteIdentifier(obj.name + u'$' + st.indexName + QStringLiteral("$nokey") + event.toLower()),
+                        event, obj.sqlName, when);
+    }
+    return out;
   }
 
   NameResolver& m_resolver;

@@ -9,11 +9,13 @@
 // logical and IS/LIKE/IN results used as values are -1/0; "&" treats NULL
 // as ""; "/" is floating-point, "\" and Mod round their operands half to
 // even first; INSERT and UPDATE run as OR IGNORE (a row that breaks a key
-// is left out); text compares without regard to letter case.
+// is left out) and pass every written value through the field rules of its
+// column (SqliteGenerator.cpp); text compares without regard to letter case.
 #pragma once
 
 #include "jet/JetError.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -36,6 +38,18 @@ class NameResolver {
   virtual SchemaObject resolve(const QString& name, Error& err) = 0;
   // Column names of a table or link, in table order.
   virtual QStringList tableColumns(const SchemaObject& object, Error& err) = 0;
+  // Column names with their declared types (Catalog.h), in table order. A
+  // resolver that knows no declarations leaves `declared` empty, and values
+  // written into such columns are passed on unconverted.
+  struct ColumnDeclaration {
+    QString name;
+    QString declared;
+  };
+  virtual QList<ColumnDeclaration> columnDeclarations(const SchemaObject& object, Error& err) {
+    QList<ColumnDeclaration> out;
+    for (const QString& name : tableColumns(object, err)) out.append({name, {}});
+    return out;
+  }
 };
 
 struct Translation {

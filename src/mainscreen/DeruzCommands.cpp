@@ -10,7 +10,6 @@ namespace {
 
 // DeRuz is shown without being activated (show code 4).
 
-
 // Runs one DeRuz command line; false when the process could not be made.
 bool runDeruz(const QString& commandLine, DeruzWait wait) {
   qint64 pid = 0;
@@ -24,11 +23,12 @@ bool runDeruz(const QString& commandLine, DeruzWait wait) {
 }  // namespace
 
 QString deruzCommandLine(const QString& kind, const QString& day) {
-  return appState().InstallDir + QStringLiteral("DeRuz.exe ") + kind + QStringLiteral(" 0 ") + day;
+  return quoteCommandWord(appState().InstallDir + QStringLiteral("DeRuz.exe")) + u' ' + quoteCommandWord(kind) +
+         QStringLiteral(" 0 ") + quoteCommandWord(day);
 }
 
 void ExecDEruz(DeruzWait wait) {
-  const QString commandLine = appState().InstallDir + QStringLiteral("DeRuz.exe");
+  const QString commandLine = quoteCommandWord(appState().InstallDir + QStringLiteral("DeRuz.exe"));
   if (!runDeruz(commandLine, wait))
     logError(QStringLiteral("ExecDEruz"), 53, QStringLiteral("ファイルが見つかりません。(") + commandLine + QLatin1Char(')'));
 }

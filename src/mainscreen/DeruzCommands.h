@@ -13,7 +13,8 @@ enum class DeruzWait { NoWait, UntilEnded };
 // "ExecDEruz".
 void ExecDEruz(DeruzWait wait);
 
-// The command line for one kind and day: InstallDir + "DeRuz.exe KIND 0 yyyymmdd".
+// The command line for one kind and day: InstallDir + "DeRuz.exe KIND 0 yyyymmdd",
+// the program quoted when the install folder has blanks.
 QString deruzCommandLine(const QString& kind, const QString& day);
 
 // Runs DeRuz for one kind and day and returns when it has ended. Errors are

@@ -24,13 +24,6 @@ constexpr int kErrObjectNotSet = 91;
 constexpr int kPollMs = 500;
 constexpr int kTerminateGraceMs = 1000;
 
-// The program path as one word of a command line.
-QString commandWord(const QString& path) {
-  return path.contains(QLatin1Char(' ')) || path.contains(QLatin1Char('\t'))
-             ? QLatin1Char('"') + path + QLatin1Char('"')
-             : path;
-}
-
 // Ends a process that did not end on "END": SIGTERM, then SIGKILL after a
 // short grace; the child is reaped and its pipe closed.
 void terminateResident(ResidentProcessRecord& rec) {
@@ -91,7 +84,7 @@ jet::Error StartResidentProcess() {
   const QString program = appState().InstallDir + kResidentProgram;
   qint64 pid = 0;
   int pipeWrite = 0;
-  if (!RunWithPipe(commandWord(program), pid, pipeWrite, kShowNoActivate, false)) {
+  if (!RunWithPipe(quoteCommandWord(program), pid, pipeWrite, kShowNoActivate, false)) {
     logError(QStringLiteral("StartResidentProcess"), 0,
              QStringLiteral("常駐プロセスを起動できません (") + program + ")");
     rec = {};

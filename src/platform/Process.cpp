@@ -262,7 +262,19 @@ qint64 StartProgram(const QString& commandLine, int /*showStyle*/) {
   return startUnwaited(commandLine, QStringLiteral("StartProgram"));
 }
 
-QString programNameToFind(const QString& commandLine) {
+QString quoteCommandWord(const QString& word) {
+  if (!word.isEmpty() && !word.contains(QLatin1Char(' ')) && !word.contains(QLatin1Char('\t')) &&
+      !word.contains(QLatin1Char('"')))
+    return word;
+  QString inner = word;
+  inner.replace(QLatin1String("\""), QLatin1String("\"\"\""));
+  return QLatin1Char('"') + inner + QLatin1Char('"');
+}
+
+QString programNameToFind(const QString& fullCommandLine) {
+  const QStringList words = QProcess::splitCommand(fullCommandLine);
+  const QString commandLine =
+      words.size() == 1 && fullCommandLine.trimmed().startsWith(QLatin1Char('"')) ? words.front() : fullCommandLine;
   const qsizetype cut = std::max(commandLine.lastIndexOf(QLatin1Char('/')),
                                  commandLine.lastIndexOf(QLatin1Char('\\')));
   const QString last = commandLine.mid(cut + 1);
@@ -290,7 +302,8 @@ QString processNameOf(qint64 processId) {
   return QString();
 }
 
-qint64 ShellIfNotRunning(const QString& commandLine, int /*showStyle*/) {
+qint64 ShellIfNotRunning(const QString& commandLine, int /*showStyle*/, bool* startFailed) {
+  if (startFailed) *startFailed = false;
   reapUnwaitedChildren();
   const QString name = programNameToFind(commandLine);
   if (!name.isEmpty()) {
@@ -304,7 +317,9 @@ qint64 ShellIfNotRunning(const QString& commandLine, int /*showStyle*/) {
       if (!running.isEmpty() && (running == name || running == upper)) return 0;
     }
   }
-  return startUnwaited(commandLine, QStringLiteral("ShellIfNotRunning"));
+  const qint64 pid = startUnwaited(commandLine, QStringLiteral("ShellIfNotRunning"));
+  if (startFailed) *startFailed = pid == 0;
+  return pid;
 }
 
 }  // namespace rv

@@ -51,6 +51,11 @@ void WriteToPipe(int pipeWrite, const QString& text);
 // "StartProgram").
 qint64 StartProgram(const QString& commandLine, int showStyle);
 
+// `word` as one word of a command line, however it is split: quoted when
+// it holds a blank, a tab or a quote (a quote inside doubled as three).
+// Every command line this system builds names its program through it.
+QString quoteCommandWord(const QString& word);
+
 // Starts `commandLine` unless a process of the same program name already
 // runs. The name searched for is the part of the command line after its
 // last "/" or "\" less its last four characters (".exe"); a process matches
@@ -58,11 +63,13 @@ qint64 StartProgram(const QString& commandLine, int showStyle);
 // it is or in upper case. A command line with arguments ("RODidod.exe
 // /AUTO") therefore never matches and is always started. Returns the new
 // pid, or 0 when a matching process runs or the start failed (logged under
-// "ShellIfNotRunning").
-qint64 ShellIfNotRunning(const QString& commandLine, int showStyle);
+// "ShellIfNotRunning"). `startFailed`, when given, tells a failed start
+// apart from a program that runs already.
+qint64 ShellIfNotRunning(const QString& commandLine, int showStyle, bool* startFailed = nullptr);
 
 // The name ShellIfNotRunning searches for in `commandLine` (empty when no
-// name is left, which matches nothing).
+// name is left, which matches nothing). A command line that is one quoted
+// word (a program in a folder with blanks) is read without its quotes.
 QString programNameToFind(const QString& commandLine);
 
 // The name of a running process as ShellIfNotRunning compares it: the file

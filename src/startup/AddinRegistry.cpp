@@ -18,21 +18,6 @@ namespace {
 
 constexpr int kErrObjectNotSet = 91;
 
-// The program path as one word of a command line. A folder with blanks is
-// quoted on its own so that the file name stays last and bare, as the
-// already-running test reads it.
-QString commandWord(const QString& path) {
-  auto needsQuotes = [](const QString& part) {
-    return part.contains(QLatin1Char(' ')) || part.contains(QLatin1Char('\t'));
-  };
-  const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-  const QString folder = path.left(slash + 1);
-  const QString file = path.mid(slash + 1);
-  const QString quote = QStringLiteral("\"");
-  return (needsQuotes(folder) ? quote + folder + quote : folder) +
-         (needsQuotes(file) ? quote + file + quote : file);
-}
-
 QString registrationInsert(const QString& id, const QString& name, const QString& path) {
   return QStringLiteral("INSERT INTO Sアドイン管理 ") +
          QStringLiteral("( ソフトID , 名称 , パス , 買い目出力 ) VALUES ( '") + id +
@@ -69,15 +54,16 @@ jet::Error StartMarkedAddins(jet::Database& rvDb) {
     FieldRecord row;
     TBTak(row, *rs);
     const QString path = row.Value(QStringLiteral("パス"));
+    // One add-in whose program is gone or cannot be run must not keep the
+    // others or the system from starting.
+    const QString which = QStringLiteral("[") + row.Value(QStringLiteral("ソフトID")) + QStringLiteral("][") + path +
+                          QStringLiteral("]");
     if (QFileInfo(path).isFile()) {
-      ShellIfNotRunning(commandWord(path), kShowMinNoActivate);  // 0 also when it runs already
+      bool startFailed = false;
+      ShellIfNotRunning(quoteCommandWord(path), kShowMinNoActivate, &startFailed);  // 0 also when it runs already
+      if (startFailed) logError(QStringLiteral("Main"), 0, QStringLiteral("アドインのプログラムを起動できません") + which);
     } else {
-      // One add-in whose program is gone must not keep the others or the
-      // system from starting.
-      logError(QStringLiteral("Main"), 0,
-               QStringLiteral("アドインのプログラムが見つかりません[") +
-                   row.Value(QStringLiteral("ソフトID")) + QStringLiteral("][") + path +
-                   QStringLiteral("]"));
+      logError(QStringLiteral("Main"), 0, QStringLiteral("アドインのプログラムが見つかりません") + which);
     }
     if (jet::Error err = rs->moveNext()) {
       rs->close();

@@ -3,6 +3,7 @@
 #include "startup/Rollover.h"
 
 #include "db/Compaction.h"
+#include "jet/DatabaseFiles.h"
 #include "platform/DriveReport.h"
 #include "platform/Log.h"
 #include "platform/Prompter.h"
@@ -89,7 +90,7 @@ jet::Error RefreshBakCopy(const QString& path) {
   const QString bak = path + QStringLiteral(".bak");
   if (!QFile::exists(path))
     return jet::Error::make(kErrFileNotFound, QStringLiteral("ファイルが見つかりません。(") + path + ")");
-  if (QFile::exists(bak) && !QFile::remove(bak))
+  if (QFile::exists(bak) && !jet::removeDatabaseFile(bak))
     return jet::Error::make(kErrPathFileAccess, QStringLiteral("削除できません。(") + bak + ")");
   if (!Fun_blnCopyFile(path, bak, CopyMode::Overwrite))
     return jet::Error::make(kErrPathFileAccess,

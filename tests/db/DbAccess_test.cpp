@@ -60,12 +60,14 @@ TEST_F(DbAccessTest, OpeningAMissingFileCreatesAnEmptyDatabase) {
   EXPECT_EQ(entriesOf(QStringLiteral("DBOpn")).size(), 1);
 }
 
+// A writer of the older rollback journal keeps every open out while it
+// writes (files on the write-ahead log never do).
 TEST_F(DbAccessTest, ALockHeldBrieflyIsWaitedOutALongOneFailsWith3050) {
   const QString path = dir + QStringLiteral("/locked.mdb");
   makeDatabase(path, {QStringLiteral("CREATE TABLE T (name TEXT(10))")});
 
   {
-    auto locker = startHelper(QStringLiteral("db_locker"), {path, QStringLiteral("800")},
+    auto locker = startHelper(QStringLiteral("db_locker"), {path, QStringLiteral("800"), QStringLiteral("rollback")},
                               QStringLiteral("locked"));
     bool ok = false;
     rv::DbHandle db = rv::DBOpn(path, ok);
@@ -75,7 +77,7 @@ TEST_F(DbAccessTest, ALockHeldBrieflyIsWaitedOutALongOneFailsWith3050) {
     locker->waitForFinished(10000);
   }
   {
-    auto locker = startHelper(QStringLiteral("db_locker"), {path, QStringLiteral("4000")},
+    auto locker = startHelper(QStringLiteral("db_locker"), {path, QStringLiteral("4000"), QStringLiteral("rollback")},
                               QStringLiteral("locked"));
     bool ok = true;
     rv::DbHandle db = rv::DBOpn(path, ok);

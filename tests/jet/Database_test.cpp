@@ -80,7 +80,8 @@ TEST(DatabaseOpen, FileLockedByASqliteWriterReports3050) {
   db->close();
   sqlite3* writer = nullptr;
   ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &writer), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(writer, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  // A writer of the older rollback journal keeps readers out.
+  ASSERT_EQ(sqlite3_exec(writer, "PRAGMA journal_mode=DELETE; BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
   Error err;
   EXPECT_EQ(Database::open(path, err), nullptr);
   EXPECT_EQ(err.number, kFileLocked);

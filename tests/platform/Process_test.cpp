@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QThread>
 
 #include <csignal>
@@ -158,6 +159,7 @@ TEST(ShellIfNotRunning, NameSearchedForTheCommandLine) {
       {"RODidod.exe /AUTO", ""},  // the last path part is "AUTO": nothing left to find
       {"RVToday.exe -x", "RVToday.ex"},  // arguments spoil the name
       {"abcd", ""},
+      {"\"/opt/iron harvester/RODidod.exe\"", "RODidod"},  // one quoted word: read without quotes
   };
   for (const auto& c : cases)
     EXPECT_EQ(rv::programNameToFind(QLatin1String(c.commandLine)), QLatin1String(c.name))
@@ -209,3 +211,11 @@ TEST(ShellIfNotRunning, MissingProgramReturnsZero) {
 }
 
 }  // namespace
+
+TEST(QuoteCommandWord, AWordStaysOneWordWhenTheCommandLineIsSplit) {
+  for (const char* word : {"/opt/iron/RVView.exe", "/home/u/Iron Harvester/DeRuz.exe", "tab\there", "say \"hi\"", "20240106"}) {
+    const QString w = QString::fromUtf8(word);
+    EXPECT_EQ(QProcess::splitCommand(rv::quoteCommandWord(w) + QStringLiteral(" x")), (QStringList{w, QStringLiteral("x")}))
+        << word;
+  }
+}

@@ -16,14 +16,41 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 namespace {
 
 using rv::MsgAnswer;
 using Next = rv::StepResult::Next;
 
+// What a file holds: the rows of every table of a database file (a copy is
+// a snapshot of the rows, not of the bytes), the bytes of any other file.
 QByteArray contents(const QString& path) {
   QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  if (!f.open(QIODevice::ReadOnly)) return QByteArray();
+  const QByteArray bytes = f.readAll();
+  if (!bytes.startsWith(QByteArray("SQLite format 3\0", 16))) return bytes;
+  sqlite3* db = nullptr;
+  QByteArray rows;
+  if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* tables = nullptr;
+    sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name", -1, &tables, nullptr);
+    while (sqlite3_step(tables) == SQLITE_ROW) {
+      const QByteArray name = reinterpret_cast<const char*>(sqlite3_column_text(tables, 0));
+      rows += "table " + name + "\n";
+      sqlite3_stmt* st = nullptr;
+      sqlite3_prepare_v2(db, ("SELECT * FROM \"" + name + "\" ORDER BY rowid").constData(), -1, &st, nullptr);
+      while (sqlite3_step(st) == SQLITE_ROW) {
+        for (int i = 0; i < sqlite3_column_count(st); ++i)
+          rows += QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, i))) + '|';
+        rows += '\n';
+      }
+      sqlite3_finalize(st);
+    }
+    sqlite3_finalize(tables);
+  }
+  sqlite3_close(db);
+  return rows;
 }
 
 void makeDatabase(const QString& path, const QString& marker) {

@@ -59,6 +59,9 @@ bool SqliteFile::open(const std::string& path, Mode mode, int lockWaitMs) {
   }
   sqlite3_busy_timeout(m_db, lockWaitMs);
   if (mode == Mode::OpenExisting) {
+    // The engine layer's journal: readers of the file never block this
+    // program's writes, nor its writes the readers.
+    exec("PRAGMA journal_mode=WAL");
     // A file that is no SQLite database fails here, not halfway through.
     bool ok = false;
     scalar("SELECT count(*) FROM sqlite_master", &ok);

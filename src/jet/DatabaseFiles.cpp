@@ -1,0 +1,129 @@
+// Consistent copies and removal of database files (see DatabaseFiles.h).
+#include "jet/DatabaseFiles.h"
+
+#include "jet/SharedFileLock.h"
+#include "jet/SqliteErrors.h"
+
+#include <QFile>
+#include <QDir>
+#include <QFileInfo>
+
+#include <filesystem>
+#include <system_error>
+
+#include <sqlite3.h>
+#include <unistd.h>
+
+namespace jet {
+
+namespace {
+
+constexpr int kLockWaitMs = 2000;    // a compaction of the source ends first
+constexpr int kBusyWaitMs = 5000;
+
+bool isSqliteFile(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  return f.read(16) == QByteArray("SQLite format 3\0", 16);
+}
+
+Error byteCopy(const QString& source, const QString& temporary) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::copy_file(fs::path(QFile::encodeName(source).toStdString()), fs::path(QFile::encodeName(temporary).toStdString()),
+                fs::copy_options::overwrite_existing, ec);
+  if (ec) return Error::make(kGeneral, QStringLiteral("Cannot copy '%1': %2").arg(source, QString::fromStdString(ec.message())));
+  return {};
+}
+
+// The online backup of SQLite in one step: one read transaction of the
+// source, so the copy is one snapshot; writers of the source go on.
+Error snapshotCopy(const QString& source, const QString& temporary) {
+  sqlite3* from = nullptr;
+  sqlite3* to = nullptr;
+  Error err;
+  int rc = sqlite3_open_v2(QFile::encodeName(source).constData(), &from, SQLITE_OPEN_READWRITE, nullptr);
+  if (rc != SQLITE_OK) err = errorFromSqlite(from, rc, source);
+  if (!err) {
+    sqlite3_busy_timeout(from, kBusyWaitMs);
+    rc = sqlite3_open_v2(QFile::encodeName(temporary).constData(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                         nullptr);
+    if (rc != SQLITE_OK) err = errorFromSqlite(to, rc, temporary);
+  }
+  if (!err) {
+    sqlite3_busy_timeout(to, kBusyWaitMs);
+    sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
+    if (!backup) {
+      err = errorFromSqlite(to, sqlite3_errcode(to), temporary);
+    } else {
+      rc = sqlite3_backup_step(backup, -1);
+      sqlite3_backup_finish(backup);
+      if (rc != SQLITE_DONE) err = errorFromSqlite(to, rc, source);
+    }
+  }
+  if (!err) {
+    // The copy is a file on its own: no log beside it.
+    sqlite3_exec(to, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+  }
+  sqlite3_close_v2(to);
+  sqlite3_close_v2(from);
+  return err;
+}
+
+}  // namespace
+
+QStringList sideFiles(const QString& path) {
+  return {path + QStringLiteral("-wal"), path + QStringLiteral("-shm"), path + QStringLiteral("-journal")};
+}
+
+void removeSideFiles(const QString& path) {
+  for (const QString& side : sideFiles(path)) ::unlink(QFile::encodeName(side).constData());
+}
+
+bool removeDatabaseFile(const QString& path) {
+  if (::unlink(QFile::encodeName(path).constData()) != 0 && QFileInfo::exists(path)) return false;
+  removeSideFiles(path);
+  return true;
+}
+
+Error copyDatabaseFile(const QString& source, const QString& target, CopyTarget mode) {
+  const QFileInfo from(source);
+  if (!from.isFile()) {
+    if (!from.absoluteDir().exists()) return Error::make(kBadPath, QStringLiteral("'%1' is not a valid path").arg(source));
+    return Error::make(kFileNotFound, QStringLiteral("Could not find file '%1'").arg(source));
+  }
+  if (mode == CopyTarget::FailIfExists && QFileInfo::exists(target))
+    return Error::make(kDatabaseExists, QStringLiteral("Database '%1' already exists").arg(target));
+  const QFileInfo to(target);
+  if (!to.absoluteDir().exists()) return Error::make(kBadPath, QStringLiteral("'%1' is not a valid path").arg(target));
+
+  // Written under a temporary name in the target's folder, then put in
+  // place by one rename (or link, which never replaces a file).
+  const QString temporary = to.absoluteFilePath() + QStringLiteral(".%1.copying").arg(::getpid());
+  removeDatabaseFile(temporary);
+  Error err;
+  {
+    // The shared lock keeps a compaction from swapping the source mid-copy.
+    const std::shared_ptr<SharedFileLock> lock = SharedFileLock::acquire(from.absoluteFilePath(), kLockWaitMs, err);
+    if (err) return err;
+    err = isSqliteFile(source) && !lock->accessFormat() ? snapshotCopy(from.absoluteFilePath(), temporary)
+                                                        : byteCopy(source, temporary);
+  }
+  if (!err) {
+    const QByteArray tmpName = QFile::encodeName(temporary);
+    const QByteArray targetName = QFile::encodeName(to.absoluteFilePath());
+    if (mode == CopyTarget::FailIfExists) {
+      if (::link(tmpName.constData(), targetName.constData()) != 0)
+        err = QFileInfo::exists(target) ? Error::make(kDatabaseExists, QStringLiteral("Database '%1' already exists").arg(target))
+                                        : Error::make(kGeneral, QStringLiteral("Cannot create '%1'").arg(target));
+    } else {
+      removeSideFiles(to.absoluteFilePath());
+      if (::rename(tmpName.constData(), targetName.constData()) != 0)
+        err = Error::make(kGeneral, QStringLiteral("Cannot replace '%1'").arg(target));
+    }
+  }
+  removeDatabaseFile(temporary);
+  return err;
+}
+
+}  // namespace jet
