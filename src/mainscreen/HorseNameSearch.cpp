@@ -62,8 +62,11 @@ QVector<HorseRun> HorseNameSearch::runs(const QString& horseId, bool& ok, const 
   for (const QString& prefix : {QStringLiteral("T"), QStringLiteral("D")}) {
     const QString e = prefix + QStringLiteral("競走馬データ");
     const QString p = prefix + QStringLiteral("番組データ");
-    const QString sql = QStringLiteral("SELECT %1.レースキー, %1.馬番, %2.年月日, %2.レース名, %2.レース名短縮 "
-                                       "FROM %1 INNER JOIN %2 ON %1.レースキー = %2.レースキー "
+    const QString sql = QStringLiteral("SELECT %1.レースキー, %1.馬番, %2.年月日, %2.レース名, %2.レース名短縮, "
+                                       "C競走種別.競走種別, C競走条件.競走条件 "
+                                       "FROM ((%1 INNER JOIN %2 ON %1.レースキー = %2.レースキー) "
+                                       "LEFT JOIN C競走種別 ON %2.種別 = C競走種別.競走種別コード) "
+                                       "LEFT JOIN C競走条件 ON %2.条件 = C競走条件.競走条件コード "
                                        "WHERE %1.血統登録番号 = ")
                             .arg(e, p) +
                         jet::sqlQuote(horseId);
@@ -84,6 +87,10 @@ QVector<HorseRun> HorseNameSearch::runs(const QString& horseId, bool& ok, const 
       run.raceNumber = run.raceKey.mid(6, 2).toInt();
       run.raceName = jet::trim(text(r[3]));
       if (run.raceName.isEmpty()) run.raceName = jet::trim(text(r[4]));
+      // A race without a name (most ordinary races) reads as the race card
+      // shows it: race kind and condition.
+      if (run.raceName.isEmpty())
+        run.raceName = jet::trim(jet::trim(text(r[5])) + u' ' + jet::trim(text(r[6])));
       run.tablePrefix = prefix;
       out << run;
     }

@@ -34,6 +34,7 @@ class Searches : public ServicesWorld {
         {"D", "08251107", "20250601", "第#1賞", "", ""},
         {"D", "08251108", "20250601", "春 の 特別", "", ""},
         {"D", "08251109", "20250601", "大阪杯", "", ""},
+        {"D", "08241101", "20240601", "", "", ""},
     };
     for (const Race& r : races) addRace(r);
   }
@@ -120,6 +121,7 @@ TEST_F(Searches, HorseNameFindsHorsesAndTheirRunsInBothTables) {
   addHorse("2019A004", "O'Hara*[1]");
   addEntry({"T", "05261111", "03", "2019A001", "ディープインパクト", 60, 50, 55});
   addEntry({"D", "06251011", "07", "2019A001", "ディープインパクト", 58, 49, 53});
+  addEntry({"D", "08241101", "02", "2019A001", "ディープインパクト", 57, 48, 52});
 
   const rv::HorseSearchResult r = rv::HorseNameSearch::find(QStringLiteral("ﾃﾞｨｰﾌﾟ"));
   ASSERT_EQ(r.hits.size(), 2);
@@ -136,7 +138,7 @@ TEST_F(Searches, HorseNameFindsHorsesAndTheirRunsInBothTables) {
   bool ok = false;
   const QVector<rv::HorseRun> runs = rv::HorseNameSearch::runs(QStringLiteral("2019A001"), ok);
   ASSERT_TRUE(ok);
-  ASSERT_EQ(runs.size(), 2);
+  ASSERT_EQ(runs.size(), 3);
   EXPECT_EQ(runs[0].raceKey, QStringLiteral("05261111"));
   EXPECT_EQ(runs[0].tablePrefix, QStringLiteral("T"));
   EXPECT_EQ(runs[0].horseNumber, QStringLiteral("03"));
@@ -145,6 +147,9 @@ TEST_F(Searches, HorseNameFindsHorsesAndTheirRunsInBothTables) {
   EXPECT_EQ(runs[1].date, QStringLiteral("20250405"));
   EXPECT_EQ(runs[1].venue, QStringLiteral("中山"));
   EXPECT_EQ(runs[1].tablePrefix, QStringLiteral("D"));
+  // A race without a name reads as race kind and condition.
+  EXPECT_EQ(runs[2].raceKey, QStringLiteral("08241101"));
+  EXPECT_EQ(runs[2].raceName, QStringLiteral("３歳 オープン"));
 }
 
 TEST_F(Searches, ChoosingARaceSelectsItsDayAndMarksIt) {

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -88,14 +89,21 @@ void HorseSearchDialog::search() {
   m_horses = result.hits;
   m_runs.clear();
   m_runList->setRowCount(0);
-  m_horseList->setRowCount(static_cast<int>(m_horses.size()));
-  for (int i = 0; i < m_horses.size(); ++i) {
-    m_horseList->setItem(i, 0, new QTableWidgetItem(m_horses[i].name));
-    m_horseList->setItem(i, 1, new QTableWidgetItem(m_horses[i].mark));
+  {
+    // The list is filled quietly; the first horse's runs are shown once at
+    // the end (the current cell may already be the first row, which would
+    // raise no change).
+    const QSignalBlocker quiet(m_horseList);
+    m_horseList->setRowCount(static_cast<int>(m_horses.size()));
+    for (int i = 0; i < m_horses.size(); ++i) {
+      m_horseList->setItem(i, 0, new QTableWidgetItem(m_horses[i].name));
+      m_horseList->setItem(i, 1, new QTableWidgetItem(m_horses[i].mark));
+    }
+    if (!m_horses.isEmpty()) m_horseList->setCurrentCell(0, 0);
   }
   m_message->setText(m_horses.isEmpty() ? result.message
                                         : QStringLiteral("%1頭見つかりました").arg(m_horses.size()));
-  if (!m_horses.isEmpty()) m_horseList->setCurrentCell(0, 0);
+  if (!m_horses.isEmpty()) showRuns(0);
 }
 
 void HorseSearchDialog::showRuns(int row) {
