@@ -4,6 +4,7 @@
 #include "db/DbAccess.h"
 #include "jet/TextConvert.h"
 #include "mainscreen/QueryRows.h"
+#include "mainscreen/RaceListName.h"
 #include "mainscreen/SearchPattern.h"
 #include "mainscreen/VenueNames.h"
 #include "settings/AppSettings.h"
@@ -62,13 +63,11 @@ QVector<HorseRun> HorseNameSearch::runs(const QString& horseId, bool& ok, const 
   for (const QString& prefix : {QStringLiteral("T"), QStringLiteral("D")}) {
     const QString e = prefix + QStringLiteral("競走馬データ");
     const QString p = prefix + QStringLiteral("番組データ");
-    const QString sql = QStringLiteral("SELECT %1.レースキー, %1.馬番, %2.年月日, %2.レース名, %2.レース名短縮, "
-                                       "C競走種別.競走種別, C競走条件.競走条件 "
-                                       "FROM ((%1 INNER JOIN %2 ON %1.レースキー = %2.レースキー) "
-                                       "LEFT JOIN C競走種別 ON %2.種別 = C競走種別.競走種別コード) "
-                                       "LEFT JOIN C競走条件 ON %2.条件 = C競走条件.競走条件コード "
-                                       "WHERE %1.血統登録番号 = ")
+    const QString sql = QStringLiteral("SELECT %1.レースキー, %1.馬番, %2.年月日, %2.レース名, %2.レース名短縮, ")
                             .arg(e, p) +
+                        kRaceKindConditionColumns + QStringLiteral(" FROM ") +
+                        joinRaceKindCondition(QStringLiteral("%1 INNER JOIN %2 ON %1.レースキー = %2.レースキー").arg(e, p), p) +
+                        QStringLiteral(" WHERE %1.血統登録番号 = ").arg(e) +
                         jet::sqlQuote(horseId);
     QVector<Row> rows;
     if (!selectRows(*db, sql, kSource, rows)) {
@@ -85,12 +84,7 @@ QVector<HorseRun> HorseNameSearch::runs(const QString& horseId, bool& ok, const 
       run.date = text(r[2]);
       run.venue = venues.value(run.raceKey.left(2));
       run.raceNumber = run.raceKey.mid(6, 2).toInt();
-      run.raceName = jet::trim(text(r[3]));
-      if (run.raceName.isEmpty()) run.raceName = jet::trim(text(r[4]));
-      // A race without a name (most ordinary races) reads as the race card
-      // shows it: race kind and condition.
-      if (run.raceName.isEmpty())
-        run.raceName = jet::trim(jet::trim(text(r[5])) + u' ' + jet::trim(text(r[6])));
+      run.raceName = raceListName(text(r[3]), text(r[4]), text(r[5]), text(r[6]));
       run.tablePrefix = prefix;
       out << run;
     }

@@ -4,6 +4,7 @@
 #include "db/DbAccess.h"
 #include "jet/TextConvert.h"
 #include "mainscreen/QueryRows.h"
+#include "mainscreen/RaceListName.h"
 #include "mainscreen/VenueNames.h"
 #include "platform/Log.h"
 #include "settings/AppSettings.h"
@@ -62,11 +63,15 @@ WatchedList WatchedHorses::runningOn(const QString& tablePrefix, const QString& 
   const QString p = tablePrefix + QStringLiteral("番組データ");
   const QString sql =
       QStringLiteral("SELECT T馬基本データ.血統登録番号, T馬基本データ.馬名, T馬基本データ.チェック, "
-                     "%1.レースキー, %1.馬番, %2.レース名, %2.レース名短縮 "
-                     "FROM (%1 INNER JOIN T馬基本データ ON %1.血統登録番号 = T馬基本データ.血統登録番号) "
-                     "INNER JOIN %2 ON %1.レースキー = %2.レースキー "
-                     "WHERE %2.年月日 = ")
+                     "%1.レースキー, %1.馬番, %2.レース名, %2.レース名短縮, ")
           .arg(e, p) +
+      kRaceKindConditionColumns + QStringLiteral(" FROM ") +
+      joinRaceKindCondition(
+          QStringLiteral("(%1 INNER JOIN T馬基本データ ON %1.血統登録番号 = T馬基本データ.血統登録番号) "
+                         "INNER JOIN %2 ON %1.レースキー = %2.レースキー")
+              .arg(e, p),
+          p) +
+      QStringLiteral(" WHERE %1.年月日 = ").arg(p) +
       jet::sqlQuote(yyyymmdd) +
       QStringLiteral(" AND T馬基本データ.チェック <> '' ORDER BY %1.レースキー, %1.馬番").arg(e);
   QVector<Row> rows;
@@ -81,8 +86,7 @@ WatchedList WatchedHorses::runningOn(const QString& tablePrefix, const QString& 
     h.mark = jet::trim(text(r[2]));
     h.raceKey = text(r[3]);
     h.horseNumber = text(r[4]);
-    h.raceName = jet::trim(text(r[5]));
-    if (h.raceName.isEmpty()) h.raceName = jet::trim(text(r[6]));
+    h.raceName = raceListName(text(r[5]), text(r[6]), text(r[7]), text(r[8]));
     h.venue = venues.value(h.raceKey.left(2));
     h.raceNumber = h.raceKey.mid(6, 2).toInt();
     list.horses << h;

@@ -17,7 +17,7 @@ class Watched : public ServicesWorld {
   void SetUp() override {
     ServicesWorld::SetUp();
     addRace({"T", "05261111", "20260614", "東京優駿", "日本ダービー", "1"});
-    addRace({"D", "06251011", "20250405", "ダービー卿チャレンジトロフィー", "", "3"});
+    addRace({"D", "06251011", "20250405", "", "", "3"});
     addHorse("H1", "アルファ", "注目");
     addHorse("H2", "ブラボー");
     addHorse("H3", "チャーリー", "穴");
@@ -46,10 +46,13 @@ TEST_F(Watched, DayListHoldsTheWatchedRunnersOfThatDayOnly) {
   EXPECT_EQ(today.horses[0].venue, QStringLiteral("東京"));
   EXPECT_EQ(today.horses[0].raceNumber, 11);
   EXPECT_EQ(today.horses[0].horseNumber, QStringLiteral("01"));
+  EXPECT_EQ(today.horses[0].raceName, QStringLiteral("東京優駿"));
 
   const rv::WatchedList past = rv::WatchedHorses::runningOn("D", "20250405");
   ASSERT_EQ(past.horses.size(), 1);
   EXPECT_EQ(past.horses[0].name, QStringLiteral("チャーリー"));
+  // A race without a name reads as race kind and condition.
+  EXPECT_EQ(past.horses[0].raceName, QStringLiteral("３歳 オープン"));
 
   const rv::WatchedList all = rv::WatchedHorses::all();
   ASSERT_EQ(all.horses.size(), 2);
