@@ -92,6 +92,12 @@ std::shared_ptr<Connection> Connection::open(const QString& path, Mode mode, Err
   // kind past the wait) keeps its journal and is still usable.
   c->run(QStringLiteral("PRAGMA journal_mode=WAL"));
   c->run(QStringLiteral("PRAGMA synchronous=NORMAL"));
+  // Freed pages are left as they are, as Jet leaves deleted records until
+  // compaction, instead of being zeroed and written again through the log:
+  // with zeroing, emptying a table of a million rows writes every page it
+  // held twice. Content removed from pages that are written anyway is still
+  // cleared. Files attached later for links take the setting over.
+  c->run(QStringLiteral("PRAGMA secure_delete=FAST"));
   if (mode == Mode::CreateNew) {
     err = c->ensureCatalogTables();
     if (!err) c->m_lock = SharedFileLock::acquire(absolute, kLockWaitMs, err);
