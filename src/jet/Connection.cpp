@@ -8,6 +8,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
+
+#include <algorithm>
 
 #include <sqlite3.h>
 
@@ -98,6 +101,9 @@ std::shared_ptr<Connection> Connection::open(const QString& path, Mode mode, Err
   // held twice. Content removed from pages that are written anyway is still
   // cleared. Files attached later for links take the setting over.
   c->run(QStringLiteral("PRAGMA secure_delete=FAST"));
+  // Large sorts (an index built over a filled table, a big ORDER BY) may
+  // use helper threads; small ones never start any.
+  c->run(QStringLiteral("PRAGMA threads=%1").arg(std::clamp(QThread::idealThreadCount(), 1, 4)));
   if (mode == Mode::CreateNew) {
     err = c->ensureCatalogTables();
     if (!err) c->m_lock = SharedFileLock::acquire(absolute, kLockWaitMs, err);
