@@ -31,7 +31,10 @@
 // applies the conversions; the key rules come from OR IGNORE, NOT NULL and
 // the triggers of primary indexes. Tables made here also carry CHECK
 // constraints for whole-number ranges and text sizes, so a value that
-// breaks them never reaches the file by another way either.
+// breaks them never reaches the file by another way either. An INSERT ...
+// SELECT into a table whose checks are exactly these applies them itself
+// (jet_store, and jet_fits for text copied unconverted) and runs with
+// SQLite's checks off, instead of evaluating each rule twice per row.
 #include "jet/Translator.h"
 
 #include "jet/Catalog.h"
