@@ -73,6 +73,11 @@
 //   readers. Two writers wait for each other up to five seconds (busy
 //   timeout), then the statement fails with 3050. A transaction takes the
 //   file's write lock when it begins.
+// - Pages freed by deletes keep their old bytes until compaction writes a
+//   new file, as deleted records stay in a Jet file until it is compacted
+//   (secure_delete FAST: only pages written anyway are cleared). A DELETE
+//   without a condition on a table without delete triggers empties the
+//   table in one step and still counts every removed row.
 // - Committed writes may still be in "<file>-wal" beside the file, also
 //   while no process has the file open (after a crash). A database file is
 //   therefore never copied, renamed or removed alone: copies are snapshots

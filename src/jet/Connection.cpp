@@ -2,12 +2,16 @@
 #include "jet/Connection.h"
 
 #include "jet/Catalog.h"
+#include "jet/FieldTypes.h"
 #include "jet/SqlFunctions.h"
 #include "jet/SqliteErrors.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
+
+#include <algorithm>
 
 #include <sqlite3.h>
 
@@ -92,6 +96,15 @@ std::shared_ptr<Connection> Connection::open(const QString& path, Mode mode, Err
   // kind past the wait) keeps its journal and is still usable.
   c->run(QStringLiteral("PRAGMA journal_mode=WAL"));
   c->run(QStringLiteral("PRAGMA synchronous=NORMAL"));
+  // Freed pages are left as they are, as Jet leaves deleted records until
+  // compaction, instead of being zeroed and written again through the log:
+  // with zeroing, emptying a table of a million rows writes every page it
+  // held twice. Content removed from pages that are written anyway is still
+  // cleared. Files attached later for links take the setting over.
+  c->run(QStringLiteral("PRAGMA secure_delete=FAST"));
+  // Large sorts (an index built over a filled table, a big ORDER BY) may
+  // use helper threads; small ones never start any.
+  c->run(QStringLiteral("PRAGMA threads=%1").arg(std::clamp(QThread::idealThreadCount(), 1, 4)));
   if (mode == Mode::CreateNew) {
     err = c->ensureCatalogTables();
     if (!err) c->m_lock = SharedFileLock::acquire(absolute, kLockWaitMs, err);
@@ -357,14 +370,21 @@ QStringList Connection::tableColumns(const SchemaObject& object, Error& err) {
   return names;
 }
 
+namespace {
+
+// The attached schema and the table name inside it of a table or link.
+std::pair<QString, QString> schemaAndTable(const SchemaObject& object) {
+  if (object.kind != SchemaObject::Kind::Link) return {QStringLiteral("main"), object.name};
+  const qsizetype dot = object.sqlName.indexOf(QLatin1String("\"."));
+  return {object.sqlName.mid(1, dot - 1),
+          object.sqlName.mid(dot + 3, object.sqlName.size() - dot - 4).replace(QLatin1String("\"\""), QLatin1String("\""))};
+}
+
+}  // namespace
+
 QList<NameResolver::ColumnDeclaration> Connection::columnDeclarations(const SchemaObject& object, Error& err) {
   err = Error::none();
-  QString schema = QStringLiteral("main"), table = object.name;
-  if (object.kind == SchemaObject::Kind::Link) {
-    const qsizetype dot = object.sqlName.indexOf(QLatin1String("\"."));
-    schema = object.sqlName.mid(1, dot - 1);
-    table = object.sqlName.mid(dot + 3, object.sqlName.size() - dot - 4).replace(QLatin1String("\"\""), QLatin1String("\""));
-  }
+  const auto [schema, table] = schemaAndTable(object);
   sqlite3_stmt* stmt = prepare(QStringLiteral("PRAGMA %1.table_info(%2)").arg(quoteIdentifier(schema), quoteIdentifier(table)), err);
   if (err) return {};
   QList<ColumnDeclaration> columns;
@@ -373,6 +393,38 @@ QList<NameResolver::ColumnDeclaration> Connection::columnDeclarations(const Sche
   sqlite3_finalize(stmt);
   if (rc != SQLITE_DONE) err = errorFromSqlite(m_db, rc, m_path);
   return columns;
+}
+
+bool Connection::checksAreFieldRules(const SchemaObject& object, Error& err) {
+  const QList<ColumnDeclaration> columns = columnDeclarations(object, err);
+  if (err || columns.isEmpty()) return false;
+  const auto [schema, table] = schemaAndTable(object);
+  sqlite3_stmt* stmt = prepare(QStringLiteral("SELECT type, sql FROM %1.sqlite_master WHERE tbl_name = ? AND type IN "
+                                              "('table', 'trigger')")
+                                   .arg(quoteIdentifier(schema)),
+                               err);
+  if (err) return false;
+  bind(stmt, {table});
+  bool ok = true, sawTable = false;
+  int rc = SQLITE_DONE;
+  while (ok && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    QString sql = columnText(stmt, 1);
+    if (columnText(stmt, 0) == QLatin1String("trigger")) {
+      // Only the triggers that leave out a row without a key: they write nothing.
+      ok = sql.endsWith(QLatin1String(" BEGIN SELECT RAISE(IGNORE); END"));
+      continue;
+    }
+    // What remains of the definition after the rules of its columns holds
+    // no other check.
+    for (const ColumnDeclaration& c : columns) {
+      const QString check = fieldRuleCheck(quoteIdentifier(c.name), c.declared);
+      if (!check.isEmpty()) sql.replace(check, QString());
+    }
+    ok = !sql.contains(QLatin1String("CHECK"), Qt::CaseInsensitive);
+    sawTable = true;
+  }
+  sqlite3_finalize(stmt);
+  return ok && sawTable && rc == SQLITE_DONE;
 }
 
 Translation Connection::translateStatement(const QString& jetSql, Error& err, const TranslateOptions& options) {

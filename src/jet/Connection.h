@@ -39,6 +39,7 @@ class Connection : public NameResolver {
   SchemaObject resolve(const QString& name, Error& err) override;
   QStringList tableColumns(const SchemaObject& object, Error& err) override;
   QList<ColumnDeclaration> columnDeclarations(const SchemaObject& object, Error& err) override;
+  bool checksAreFieldRules(const SchemaObject& object, Error& err) override;
 
   // Starts a new statement: attachments used before may now be detached to
   // make room (those used since are kept until the next mark).

@@ -53,6 +53,20 @@ std::pair<double, double> integerRange(FieldType type) {
   }
 }
 
+QString fieldRuleCheck(const QString& column, const QString& declared) {
+  int size = -1;
+  const FieldType field = fieldTypeFromDeclared(declared, &size);
+  if (field == FieldType::Byte || field == FieldType::Integer || field == FieldType::Long) {
+    const auto [low, high] = integerRange(field);
+    return QStringLiteral("CHECK (%1 IS NULL OR (typeof(%1) = 'integer' AND %1 BETWEEN %2 AND %3))")
+        .arg(column)
+        .arg(static_cast<qint64>(low))
+        .arg(static_cast<qint64>(high));
+  }
+  if (field == FieldType::Text && size > 0) return QStringLiteral("CHECK (length(%1) <= %2)").arg(column).arg(size);
+  return {};
+}
+
 QVariant valueForStorage(FieldType type, int size, const QVariant& value, Error& err) {
   err = Error::none();
   if (!value.isValid() || value.isNull()) return {};

@@ -24,6 +24,11 @@ QVariant valueForField(FieldType type, const QVariant& stored);
 // -32768..32767, Long -2^31..2^31-1.
 std::pair<double, double> integerRange(FieldType type);
 
+// The CHECK constraint that tables made by the engine carry for a column of
+// this declaration (`column` quoted), or an empty text when there is none:
+// whole numbers must be integers in range, TEXT(n) no longer than n.
+QString fieldRuleCheck(const QString& column, const QString& declared);
+
 // A value to be written into a field of `type` (and `size` for text):
 // 3421 when it cannot be converted (not a number or a date, out of the
 // field's range), 3163 when a text is too long. Whole-number fields round

@@ -248,6 +248,30 @@ void storeFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
   }
 }
 
+// jet_fits(value, n, value, n, ...): 1 when each value passes the check of
+// a TEXT(n) field of a table made by the engine (its length, as SQLite's
+// length() counts it once the field's text affinity has made numbers
+// text, is at most n), else 0. Statements that write such a field with the
+// table's checks off filter their rows with it.
+void fitsFn(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  for (int i = 0; i + 1 < argc; i += 2) {
+    const int valueType = sqlite3_value_type(argv[i]);
+    if (valueType == SQLITE_NULL) continue;
+    const qint64 size = sqlite3_value_int64(argv[i + 1]);
+    qint64 length = 0;
+    if (valueType == SQLITE_BLOB) {
+      length = sqlite3_value_bytes(argv[i]);
+    } else {
+      const auto* text = sqlite3_value_text(argv[i]);
+      const int bytes = sqlite3_value_bytes(argv[i]);
+      for (int b = 0; b < bytes; ++b)
+        if ((text[b] & 0xC0) != 0x80) ++length;
+    }
+    if (length > size) return sqlite3_result_int(ctx, 0);
+  }
+  sqlite3_result_int(ctx, 1);
+}
+
 using ScalarFn = void (*)(sqlite3_context*, int, sqlite3_value**);
 
 struct ScalarEntry {
@@ -274,6 +298,7 @@ const ScalarEntry kScalars[] = {
     {"jet_cstr",       1,   cstrFn},
     {"jet_cdbl",       1,   cdblFn},
     {"jet_store",      3,   storeFn},
+    {"jet_fits",      -1,   fitsFn},
 };
 
 }  // namespace

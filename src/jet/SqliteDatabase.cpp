@@ -40,10 +40,14 @@ Error SqliteDatabase::execute(const QString& jetSql) {
   if (several) {
     if (Error e = m_connection->run(QStringLiteral("SAVEPOINT jet_statement"))) return e;
   }
+  // A statement that applies the table's checks itself runs without
+  // SQLite's evaluating them a second time for every row.
+  if (t.checksInStatement) m_connection->run(QStringLiteral("PRAGMA ignore_check_constraints=ON"));
   for (const QString& sql : t.statements) {
     err = m_connection->run(sql, {}, &changes);
     if (err) break;
   }
+  if (t.checksInStatement) m_connection->run(QStringLiteral("PRAGMA ignore_check_constraints=OFF"));
   if (several) {
     if (err) m_connection->run(QStringLiteral("ROLLBACK TO jet_statement"));
     m_connection->run(QStringLiteral("RELEASE jet_statement"));

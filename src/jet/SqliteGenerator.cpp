@@ -31,7 +31,10 @@
 // applies the conversions; the key rules come from OR IGNORE, NOT NULL and
 // the triggers of primary indexes. Tables made here also carry CHECK
 // constraints for whole-number ranges and text sizes, so a value that
-// breaks them never reaches the file by another way either.
+// breaks them never reaches the file by another way either. An INSERT ...
+// SELECT into a table whose checks are exactly these applies them itself
+// (jet_store, and jet_fits for text copied unconverted) and runs with
+// SQLite's checks off, instead of evaluating each rule twice per row.
 #include "jet/Translator.h"
 
 #include "jet/Catalog.h"
@@ -161,7 +164,10 @@ class Generator {
         out.kind = Translation::Kind::Rows;
         out.statements << selectForRecordset(*st.select, options, out);
         break;
-      case Statement::Kind::Insert: out.statements << insert(st); break;
+      case Statement::Kind::Insert:
+        out.statements << insert(st);
+        out.checksInStatement = m_checksInStatement;
+        break;
       case Statement::Kind::Update: out.statements << update(st); break;
       case Statement::Kind::Delete: out.statements << deleteStatement(st); break;
       case Statement::Kind::CreateTable: out.statements << createTable(st); break;
@@ -710,6 +716,12 @@ class Generator {
       names = objectColumns(target).mid(0, static_cast<qsizetype>(st.values.front().size()));
     }
     QList<StoreRule> rules = storeRules(target, names);
+    // Columns copied unconverted into a TEXT(n) field: their values come
+    // from a file that may hold anything, so they are tested (jet_fits)
+    // when the table's own checks are off. A copied whole-number column
+    // keeps the checks on.
+    QList<qsizetype> copied;
+    bool testable = !names.isEmpty() && std::all_of(rules.begin(), rules.end(), [](const StoreRule& r) { return r.known; });
     if (st.select) {
       // A column copied from a column of the same declaration (a text no
       // longer than the target's) needs no conversion.
@@ -720,7 +732,11 @@ class Generator {
         const FieldType type = fieldTypeFromDeclared(sourceTypes[i], &size);
         const bool fits = type == rules[i].type &&
                           (type != FieldType::Text || rules[i].size <= 0 || (size > 0 && size <= rules[i].size));
-        if (fits) rules[i].known = false;
+        if (fits) {
+          rules[i].known = false;
+          if (type == FieldType::Text && rules[i].size > 0) copied << i;
+          else if (type == FieldType::Byte || type == FieldType::Integer || type == FieldType::Long) testable = false;
+        }
       }
     }
     QStringList quoted;
@@ -728,7 +744,13 @@ class Generator {
     const QString columns = names.isEmpty() ? QString() : QStringLiteral(" (") + quoted.join(QStringLiteral(", ")) + u')';
     if (st.select) {
       const QString body = select(*st.select);
-      if (std::none_of(rules.begin(), rules.end(), [](const StoreRule& r) { return r.known; }))
+      // Every written value passes the field rules here (converted, or
+      // tested by jet_fits, whose failures leave the row out as a failed
+      // check does): the table's own checks need not run again.
+      Error err;
+      m_checksInStatement = testable && m_resolver.checksAreFieldRules(target, err) && !err;
+      const bool testCopied = m_checksInStatement && !copied.isEmpty();
+      if (!testCopied && std::none_of(rules.begin(), rules.end(), [](const StoreRule& r) { return r.known; }))
         return {QStringLiteral("INSERT OR IGNORE INTO %1%2 %3").arg(target.sqlName, columns, body)};
       // The selected rows pass through the field rules column by column.
       QStringList sourceNames, values;
@@ -736,9 +758,15 @@ class Generator {
         sourceNames << QStringLiteral("c%1").arg(i);
         values << stored(sourceNames.back(), rules[i]);
       }
-      return {QStringLiteral("WITH jet_source(%1) AS (%2) INSERT OR IGNORE INTO %3%4 SELECT %5 FROM jet_source")
+      QString where;
+      if (testCopied) {
+        QStringList tests;
+        for (const qsizetype i : copied) tests << QStringLiteral("%1, %2").arg(sourceNames[i]).arg(rules[i].size);
+        where = QStringLiteral(" WHERE jet_fits(%1)").arg(tests.join(QStringLiteral(", ")));
+      }
+      return {QStringLiteral("WITH jet_source(%1) AS (%2) INSERT OR IGNORE INTO %3%4 SELECT %5 FROM jet_source%6")
                   .arg(sourceNames.join(QStringLiteral(", ")), body, target.sqlName, columns,
-                       values.join(QStringLiteral(", ")))};
+                       values.join(QStringLiteral(", ")), where)};
     }
     QStringList rows;
     for (const auto& row : st.values) {
@@ -871,16 +899,7 @@ class Generator {
     }
     // Stored values the declaration allows (a backstop under the field
     // rules for writers that bypass them).
-    const FieldType field = fieldTypeFromDeclared(type);
-    if (field == FieldType::Byte || field == FieldType::Integer || field == FieldType::Long) {
-      const auto [low, high] = integerRange(field);
-      def += QStringLiteral(" CHECK (%1 IS NULL OR (typeof(%1) = 'integer' AND %1 BETWEEN %2 AND %3))")
-                 .arg(quoteIdentifier(c.name))
-                 .arg(static_cast<qint64>(low))
-                 .arg(static_cast<qint64>(high));
-    } else if (field == FieldType::Text && type.startsWith(QLatin1String("TEXT("))) {
-      def += QStringLiteral(" CHECK (length(%1) <= %2)").arg(quoteIdentifier(c.name)).arg(c.size > 0 ? c.size : 255);
-    }
+    if (const QString check = fieldRuleCheck(quoteIdentifier(c.name), type); !check.isEmpty()) def += u' ' + check;
     return def;
   }
 
@@ -932,6 +951,7 @@ class Generator {
 
   NameResolver& m_resolver;
   int m_depth;
+  bool m_checksInStatement = false;
 };
 
 }  // namespace

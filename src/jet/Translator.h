@@ -50,6 +50,15 @@ class NameResolver {
     for (const QString& name : tableColumns(object, err)) out.append({name, {}});
     return out;
   }
+  // Whether every CHECK constraint of the table is one that the engine makes
+  // from a column's declaration (FieldTypes.h) and none of its triggers
+  // writes: a statement that applies those rules to its values itself may
+  // then run with SQLite's checks off. False when unsure.
+  virtual bool checksAreFieldRules(const SchemaObject& object, Error& err) {
+    (void)object;
+    (void)err;
+    return false;
+  }
 };
 
 struct Translation {
@@ -60,6 +69,10 @@ struct Translation {
   // table or link; the first result column is then its rowid.
   bool editable = false;
   SchemaObject editTarget;
+  // Action: the statement applies every CHECK constraint of the table it
+  // writes (see NameResolver::checksAreFieldRules); it runs with SQLite's
+  // own checks off, which would only evaluate the same rules again.
+  bool checksInStatement = false;
 };
 
 struct TranslateOptions {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 using namespace jet;
 
 namespace {
@@ -108,6 +110,51 @@ TEST_F(FieldRules, UpdateAndInsertSelectFollowTheSameRules) {
   exec("INSERT INTO U SELECT K & 'x' AS K, L * 1.5 AS L FROM T");
   EXPECT_EQ(m_db->recordsAffected(), 2);
   EXPECT_EQ(scalar("SELECT L FROM U WHERE K = 'ax'"), "3");
+}
+
+// Values copied from a file written by another program, which holds
+// whatever it was given: a copy into a field of the same declaration stores
+// only what the field allows and leaves the other rows out, whether the
+// statement tests the values itself (text columns only) or the table's
+// checks do (a whole-number column copied too); a check of the table that
+// is no field rule stays in force.
+TEST_F(FieldRules, CopiesFromAnotherProgramsFileKeepTheDeclarations) {
+  const QString foreign = testenv::freshDir(QStringLiteral("foreign")) + "/f.db";
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open(foreign.toUtf8().constData(), &raw), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(raw,
+                         "CREATE TABLE R (K TEXT(4), L LONG);"
+                         "INSERT INTO R VALUES ('abcd', 1), ('abcde', 2), ('ＡＢＣＤ', 3), (1234, 4), (12345, 5), "
+                         "(Null, 6), ('bad', 'x'), ('ok', 2.0);"
+                         "CREATE TABLE X (K TEXT(4), CHECK (K <> 'bad'))",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(raw);
+  ASSERT_TRUE(m_db->createLink("R", foreign, "R").ok());
+  ASSERT_TRUE(m_db->createLink("X", foreign, "X").ok());
+  exec("CREATE TABLE N (K TEXT(4), L LONG)");
+  exec("CREATE TABLE W (K TEXT(4), L LONG)");
+  const struct {
+    const char* sql;
+    const char* table;
+    long long affected;
+    const char* rows;
+  } cases[] = {
+      {"INSERT INTO N (K) SELECT R.K FROM R", "N", 6, "NULL,1234,abcd,bad,ok,ＡＢＣＤ"},
+      {"INSERT INTO W SELECT R.K, R.L FROM R", "W", 5, "NULL,1234,abcd,ok,ＡＢＣＤ"},
+      {"INSERT INTO X (K) SELECT R.K FROM R WHERE R.K <> 'abcde' AND R.K <> '12345'", "X", 4, "1234,abcd,ok,ＡＢＣＤ"},
+  };
+  for (const auto& c : cases) {
+    exec(QString::fromUtf8(c.sql));
+    EXPECT_EQ(m_db->recordsAffected(), c.affected) << c.sql;
+    Error err;
+    auto rs = m_db->openRecordset(QStringLiteral("SELECT K FROM %1 ORDER BY K").arg(QLatin1String(c.table)),
+                                  RecordsetType::Snapshot, err);
+    ASSERT_TRUE(rs);
+    QStringList keys;
+    for (; !rs->eof(); rs->moveNext()) keys << (rs->value(0, err).isNull() ? QStringLiteral("NULL") : rs->value(0, err).toString());
+    EXPECT_EQ(keys.join(u',').toStdString(), c.rows) << c.sql;
+  }
 }
 
 TEST_F(FieldRules, IndexWithPrimaryHoldsNoNull) {

@@ -319,6 +319,31 @@ TEST_F(Statements, InsertThatCollidesWritesTheOtherRowsAndCountsThem) {
   EXPECT_EQ(m_db->recordsAffected(), 2);
 }
 
+// A DELETE without a condition empties the table in one step; it still
+// reports every removed row, on linked tables and on tables whose inserts
+// run triggers (counters, indexes WITH PRIMARY), and a counter goes on
+// from its last number afterwards.
+TEST_F(Statements, DeleteWithoutConditionCountsEveryRow) {
+  exec(*m_db, "CREATE TABLE 連番 (ID COUNTER, 馬番 TEXT(2))");
+  exec(*m_db, "CREATE TABLE 主キー (馬番 TEXT(2), 名前 TEXT(10))");
+  exec(*m_db, "CREATE INDEX PrimaryKey ON 主キー (馬番) WITH PRIMARY");
+  exec(*m_db, "CREATE TABLE 空 (馬番 TEXT(2))");
+  exec(*m_db, "INSERT INTO 連番 (馬番) SELECT 馬番 FROM T競走馬データ");
+  exec(*m_db, "INSERT INTO 主キー (馬番) SELECT DISTINCT 馬番 FROM T競走馬データ");
+  const struct {
+    const char* table;
+    long long rows;
+  } cases[] = {{"T競走馬データ", 4}, {"連番", 4}, {"主キー", 3}, {"空", 0}};
+  for (const auto& c : cases) {
+    const QString table = QString::fromUtf8(c.table);
+    exec(*m_db, "DELETE * FROM " + table);
+    EXPECT_EQ(m_db->recordsAffected(), c.rows) << c.table;
+    expectRows("SELECT Count(*) FROM " + table, {"0"});
+  }
+  exec(*m_db, "INSERT INTO 連番 (馬番) VALUES ('01')");
+  expectRows("SELECT ID FROM 連番", {"5"});
+}
+
 // The remaining statements of the system, each with the rows it returns
 // (SELECT) or the number of records it changes (action), in order.
 TEST_F(Statements, EveryOtherStatementOfTheSystem) {
