@@ -76,22 +76,28 @@ CardLayout computeCardLayout(int innerWidth, int innerHeight, int gridLeft, int 
   return l;
 }
 
-PanelState oddsPanel(const AppSettings& s) {
+namespace {
+
+// A switch panel: `label` followed by the interval when the switch is "1";
+// the tooltip names `subject` and the minutes before the race.
+PanelState switchPanel(const QString& flag, const QString& interval, const QString& label,
+                       const QString& subject) {
   PanelState p;
-  p.on = s.AutoOdds == QLatin1String("1");
-  p.text = p.on ? QStringLiteral("Odds") + s.OddsInterval : QStringLiteral("Odds");
-  p.toolTip = p.on ? QStringLiteral("オッズ自動取得ON (") + s.OddsInterval + QStringLiteral("分前)")
-                   : QStringLiteral("オッズ自動取得OFF");
+  p.on = flag == QLatin1String("1");
+  p.text = p.on ? label + interval : label;
+  p.toolTip = p.on ? subject + QStringLiteral("自動取得ON (") + interval + QStringLiteral("分前)")
+                   : subject + QStringLiteral("自動取得OFF");
   return p;
 }
 
+}  // namespace
+
+PanelState oddsPanel(const AppSettings& s) {
+  return switchPanel(s.AutoOdds, s.OddsInterval, QStringLiteral("Odds"), QStringLiteral("オッズ"));
+}
+
 PanelState tyokuzenPanel(const AppSettings& s) {
-  PanelState p;
-  p.on = s.AutoTyokuzen == QLatin1String("1");
-  p.text = p.on ? QStringLiteral("直前") + s.TyokuzenInterval : QStringLiteral("直前");
-  p.toolTip = p.on ? QStringLiteral("直前情報自動取得ON (") + s.TyokuzenInterval + QStringLiteral("分前)")
-                   : QStringLiteral("直前情報自動取得OFF");
-  return p;
+  return switchPanel(s.AutoTyokuzen, s.TyokuzenInterval, QStringLiteral("直前"), QStringLiteral("直前情報"));
 }
 
 }  // namespace rv
