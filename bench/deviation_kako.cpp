@@ -20,8 +20,10 @@
 #include "deviation/HensaIndices.h"
 #include "deviation/HensaTables.h"
 #include "jet/Database.h"
+#include "jet/DatabaseFiles.h"
 #include "platform/Prompter.h"
 #include "settings/AppSettings.h"
+#include "support/DemoWorld.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -66,16 +68,6 @@ class TimingPrompter : public rv::Prompter {
   QElapsedTimer& m_timer;
 };
 
-bool run(const QString& program, const QStringList& args) {
-  QProcess p;
-  p.setProcessChannelMode(QProcess::ForwardedChannels);
-  p.start(program, args);
-  if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-    std::fprintf(stderr, "%s failed\n", qPrintable(program));
-    return false;
-  }
-  return true;
-}
 
 double sqliteSeconds(const QString& path, const QStringList& statements, double* cpuSeconds = nullptr) {
   sqlite3* db = nullptr;
@@ -148,43 +140,15 @@ QStringList wholeJobFloorStatements(const QString& vozaDataPath) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  int years = 20;
-  QString dir = QDir::temp().absoluteFilePath(QStringLiteral("rv-bench-deviation"));
-  const QStringList args = app.arguments();
-  for (int i = 1; i + 1 < args.size(); ++i) {
-    if (args[i] == QStringLiteral("--years")) years = args[i + 1].toInt();
-    if (args[i] == QStringLiteral("--dir")) dir = args[i + 1];
-  }
-  QDir().mkpath(dir);
-  // The demo data manager and the settings find VOZA.INI under XDG_CONFIG_HOME.
-  qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir + QStringLiteral("/config")));
-  QDir::setCurrent(dir);
-
-  const QString deruz = app.applicationDirPath() + QStringLiteral("/DeRuz.exe");
-  const QString vozaDir = dir + QStringLiteral("/voza");
-  if (!QFile::exists(vozaDir + QStringLiteral("/voza_data.mdb"))) {
-    std::printf("creating %d years of demo data in %s\n", years, qPrintable(vozaDir));
-    QElapsedTimer t;
-    t.start();
-    if (!run(deruz, {QStringLiteral("--init"), vozaDir, QStringLiteral("--years"), QString::number(years),
-                     QStringLiteral("--today"), QStringLiteral("20240512"), QStringLiteral("--seed"), QStringLiteral("7")}))
-      return 1;
-    std::printf("demo data: %.1f s\n", t.nsecsElapsed() / 1e9);
-  }
-
+  const bench::DemoWorld world = bench::parseDemoOptions(app.arguments(), QStringLiteral("rv-bench-deviation"));
+  const QString dir = world.dir;
+  bench::enterDemoFolder(world);
+  if (!bench::ensureDemoData(world, QStringLiteral("20240512"))) return 1;
+  bench::pointSettingsAt(world, dir);
   rv::AppSettings& s = rv::settings();
-  s.VozaThisPath = vozaDir + QStringLiteral("/voza_this.mdb");
-  s.VozaDataPath = vozaDir + QStringLiteral("/voza_data.mdb");
-  s.VozaCodePath = vozaDir + QStringLiteral("/voza_code.mdb");
-  s.RvMdbPath = dir + QStringLiteral("/RV.mdb");
-  s.HensaMdbPath = dir + QStringLiteral("/RVHensaD.mdb");
-  s.ViewMdbPath = dir + QStringLiteral("/RVViewD.mdb");
-  s.AnalyzeMdbPath = dir + QStringLiteral("/RVAnalyze.mdb");
 
   // A first run on fresh deviation tables: the working files are made anew.
-  for (const QString& f : {s.HensaMdbPath, s.RvMdbPath})
-    for (const QString& side : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
-      QFile::remove(f + side);
+  for (const QString& f : {s.HensaMdbPath, s.RvMdbPath}) jet::removeDatabaseFile(f);
   if (rv::CreateHensaTables().error) {
     std::fprintf(stderr, "CreateHensaTables failed\n");
     return 1;

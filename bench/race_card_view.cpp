@@ -10,11 +10,13 @@
 // each, and reports the best and median wall and CPU times.
 #include "jet/DateConvert.h"
 #include "jet/Database.h"
+#include "jet/DatabaseFiles.h"
 #include "mainscreen/RaceCardModel.h"
 #include "platform/AppState.h"
 #include "platform/Prompter.h"
 #include "settings/AppSettings.h"
 #include "startup/StartupSteps.h"
+#include "support/DemoWorld.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -68,39 +70,16 @@ void timeFill(const char* label, const QString& ymd) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  int years = 20;
-  QString dir = QDir::tempPath() + "/rv_bench_card";
-  const QStringList args = app.arguments();
-  for (int i = 1; i + 1 < args.size(); ++i) {
-    if (args[i] == "--years") years = args[i + 1].toInt();
-    if (args[i] == "--dir") dir = args[i + 1];
-  }
-  QDir().mkpath(dir + "/voza");
-  QDir().mkpath(dir + "/install");
-  if (!QFile::exists(dir + "/voza/voza_this.mdb")) {
-    std::printf("making %d years of demo data in %s ...\n", years, qPrintable(dir));
-    QProcess p;
-    p.start(QCoreApplication::applicationDirPath() + "/DeRuz.exe",
-            {"--init", dir + "/voza", "--years", QString::number(years), "--today", "20260614", "--seed", "7"});
-    p.waitForFinished(-1);
-    if (p.exitCode() != 0) {
-      std::fprintf(stderr, "DeRuz.exe failed: %s\n", p.readAllStandardError().constData());
-      return 1;
-    }
-  }
+  const bench::DemoWorld world = bench::parseDemoOptions(app.arguments(), QStringLiteral("rv_bench_card"));
+  bench::enterDemoFolder(world);
+  const QString install = world.dir + "/install";
+  QDir().mkpath(install);
+  if (!bench::ensureDemoData(world, QStringLiteral("20260614"))) return 1;
+  bench::pointSettingsAt(world, install);
   rv::AppSettings& s = rv::settings();
-  const QString voza = dir + "/voza", install = dir + "/install";
-  s.DBDir = voza;
-  s.VozaThisPath = voza + "/voza_this.mdb";
-  s.VozaDataPath = voza + "/voza_data.mdb";
-  s.VozaCodePath = voza + "/voza_code.mdb";
-  s.RvMdbPath = install + "/RV.mdb";
-  s.HensaMdbPath = install + "/RVHensaD.mdb";
-  s.ViewMdbPath = install + "/RVViewD.mdb";
-  s.AnalyzeMdbPath = install + "/RVAnalyze.mdb";
   rv::appState().InstallDir = install + "/";
   QDir::setCurrent(install);
-  QFile::remove(s.RvMdbPath);
+  jet::removeDatabaseFile(s.RvMdbPath);
   for (auto step : {rv::OwnDatabasesStep, rv::LinksStep}) step();
 
   jet::Error err;

@@ -13,6 +13,7 @@
 #include "mainscreen/RaceHitsModel.h"
 #include "mainscreen/RaceNameSearch.h"
 #include "settings/AppSettings.h"
+#include "support/DemoWorld.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -24,47 +25,13 @@
 #include <cstdio>
 #include <vector>
 
-namespace {
-
-bool run(const QString& program, const QStringList& args) {
-  QProcess p;
-  p.setProcessChannelMode(QProcess::ForwardedChannels);
-  p.start(program, args);
-  return p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  int years = 20;
-  QString dir = QDir::temp().absoluteFilePath(QStringLiteral("rv-bench-race-search"));
-  const QStringList args = app.arguments();
-  for (int i = 1; i + 1 < args.size(); ++i) {
-    if (args[i] == QStringLiteral("--years")) years = args[i + 1].toInt();
-    if (args[i] == QStringLiteral("--dir")) dir = args[i + 1];
-  }
-  QDir().mkpath(dir);
-  qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir + QStringLiteral("/config")));
-  QDir::setCurrent(dir);
-  const QString vozaDir = dir + QStringLiteral("/voza");
-  if (!QFile::exists(vozaDir + QStringLiteral("/voza_data.mdb"))) {
-    std::printf("creating %d years of demo data in %s\n", years, qPrintable(vozaDir));
-    if (!run(app.applicationDirPath() + QStringLiteral("/DeRuz.exe"),
-             {QStringLiteral("--init"), vozaDir, QStringLiteral("--years"), QString::number(years),
-              QStringLiteral("--today"), QStringLiteral("20240512"), QStringLiteral("--seed"), QStringLiteral("7")})) {
-      std::fprintf(stderr, "DeRuz.exe --init failed\n");
-      return 1;
-    }
-  }
-  rv::AppSettings& s = rv::settings();
-  s.VozaThisPath = vozaDir + QStringLiteral("/voza_this.mdb");
-  s.VozaDataPath = vozaDir + QStringLiteral("/voza_data.mdb");
-  s.VozaCodePath = vozaDir + QStringLiteral("/voza_code.mdb");
-  s.RvMdbPath = dir + QStringLiteral("/RV.mdb");
-  s.HensaMdbPath = dir + QStringLiteral("/RVHensaD.mdb");
-  s.ViewMdbPath = dir + QStringLiteral("/RVViewD.mdb");
-  s.AnalyzeMdbPath = dir + QStringLiteral("/RVAnalyze.mdb");
+  const bench::DemoWorld world = bench::parseDemoOptions(app.arguments(), QStringLiteral("rv-bench-race-search"));
+  bench::enterDemoFolder(world);
+  if (!bench::ensureDemoData(world, QStringLiteral("20240512"))) return 1;
+  bench::pointSettingsAt(world, world.dir);
   rv::CheckDatabaseRV();
   rv::RemakeLinkTables();
 
