@@ -16,7 +16,8 @@ class MainWindowHost {
   // events run so the text is seen during long work.
   virtual void setStatusText(const QString& text) = 0;
 
-  // Refills the date list (newest day first) and shows the selected day.
+  // Refills the date list (newest day first). The first entry is left
+  // current, but the race card is not filled: callers select the day.
   virtual void SetCombo() = 0;
   // Fills the race card of the shown day again (counts, check marks).
   virtual void ViewData() = 0;

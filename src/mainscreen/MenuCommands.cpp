@@ -148,6 +148,11 @@ void MenuCommands::mnuDEruz_Click() {
   restartResidentProcess(procedure);
   mnuClock_Click();
   m_host.SetCombo();
+  // The refilled list stands on its first entry (the newest day) without
+  // having filled the card: selecting it shows that day's races, which the
+  // data manager may just have brought in.
+  if (const QString first = m_host.currentDateText(); !first.isEmpty())
+    m_host.selectDate(QString(first).remove(u'/'));
   RecalcAfterAcquisition(QStringLiteral("ALL"), StatusTexts::Shown, m_hooks.recalcFavourites);
   m_host.bringToFront();
   setBusy(false);

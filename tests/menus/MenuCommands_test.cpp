@@ -312,6 +312,7 @@ TEST_F(MenuCommandsTest, DataManagerForTheUserThenClockDatesRecalculationAndFron
                              "op2",
                              "op1",
                              "SetCombo",
+                             "selectDate 20040509",
                              "status:偏差値の再計算をしています。しばらくお待ちください。",
                              "status:本日のお気に入り再計算をしています。しばらくお待ちください。",
                              "favourites",
