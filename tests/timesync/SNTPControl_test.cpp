@@ -117,6 +117,7 @@ TEST_F(ControlTest, DatagramsThatAreNoAnswerToUsAreIgnoredUntilTheTimeOut) {
   } cases[] = {
       {"47 bytes", variant([](AnswerSpec& a) { a.length = 47; })},
       {"from another port", variant([](AnswerSpec& a) { a.fromOtherPort = true; })},
+      {"from another address", variant([](AnswerSpec& a) { a.fromOtherAddress = true; })},
       {"other originate", variant([](AnswerSpec& a) { a.originate = rv::NtpTimestamp{1, 2}; })},
       {"zero originate", variant([](AnswerSpec& a) { a.originate = rv::NtpTimestamp{}; })},
       {"client mode", variant([](AnswerSpec& a) { a.mode = 3; })},

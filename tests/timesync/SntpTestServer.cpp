@@ -20,6 +20,7 @@ void putTimestamp(QByteArray& bytes, int at, const rv::NtpTimestamp& ts) {
 SntpTestServer::SntpTestServer() {
   m_socket.bind(QHostAddress(QHostAddress::LocalHost), 0);
   m_otherSocket.bind(QHostAddress(QHostAddress::LocalHost), 0);
+  m_otherAddressSocket.bind(QHostAddress(QStringLiteral("127.0.0.2")), m_socket.localPort());
   connect(&m_socket, &QUdpSocket::readyRead, this, &SntpTestServer::onReadyRead);
 }
 
@@ -46,7 +47,9 @@ void SntpTestServer::onReadyRead() {
     m_requests.push_back(request.data());
     if (m_beforeAnswer) m_beforeAnswer();
     for (const AnswerSpec& spec : m_answers) {
-      QUdpSocket& from = spec.fromOtherPort ? m_otherSocket : m_socket;
+      QUdpSocket& from = spec.fromOtherPort      ? m_otherSocket
+                         : spec.fromOtherAddress ? m_otherAddressSocket
+                                                 : m_socket;
       from.writeDatagram(buildAnswer(request.data(), spec), request.senderAddress(),
                          quint16(request.senderPort()));
     }

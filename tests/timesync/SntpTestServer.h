@@ -31,6 +31,7 @@ struct AnswerSpec {
   std::optional<rv::NtpTimestamp> originate;     // instead of the request's transmit
   int length = rv::kSntpPacketSize;
   bool fromOtherPort = false;  // sent from a second socket
+  bool fromOtherAddress = false;  // sent from 127.0.0.2, same port
 };
 
 class SntpTestServer : public QObject {
@@ -51,6 +52,7 @@ class SntpTestServer : public QObject {
 
   QUdpSocket m_socket;
   QUdpSocket m_otherSocket;
+  QUdpSocket m_otherAddressSocket;
   QVector<AnswerSpec> m_answers;
   std::function<void()> m_beforeAnswer;
   QVector<QByteArray> m_requests;
