@@ -155,6 +155,11 @@ TEST_F(MainWindowTest, WithoutRacesTheGridIsHiddenAndTheLabelShown) {
   ASSERT_NE(label, nullptr);
   EXPECT_TRUE(label->isVisible());
   EXPECT_EQ(label->text(), "「DEruz」を使用してVOZAデータを取得してください");
+  // Its top edge is half the height above the status bar; it spans the width.
+  const QWidget* client = w->centralWidget();
+  EXPECT_NEAR(label->y(), client->height() / 2.0, 1.0);
+  EXPECT_EQ(label->x(), 0);
+  EXPECT_EQ(label->width(), client->width());
   EXPECT_TRUE(menu(*w, "mnuIpat")->isEnabled());
   EXPECT_EQ(w->cardText(), "");
   w->close();

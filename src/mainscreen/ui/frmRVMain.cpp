@@ -302,9 +302,8 @@ void frmRVMain::Form_Resize() {
   m_sprData->resize(qMax(0, toPixels(l.gridWidth)), qMax(0, toPixels(l.gridHeight)));
   m_sprData->setUpdatesEnabled(true);
 
-  const int labelH = m_lblNonDataMsg->sizeHint().height();
-  m_lblNonDataMsg->setGeometry(toPixels(l.labelLeft), toPixels(l.labelTop) - labelH / 2,
-                               toPixels(l.labelWidth), labelH);
+  m_lblNonDataMsg->setGeometry(toPixels(l.labelLeft), toPixels(l.labelTop), toPixels(l.labelWidth),
+                               m_lblNonDataMsg->sizeHint().height());
 }
 
 void frmRVMain::refreshGrid() {
