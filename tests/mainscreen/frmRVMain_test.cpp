@@ -15,9 +15,11 @@
 #include "settings/AppSettings.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
 #include <QMenuBar>
+#include <QToolBar>
 
 using namespace rv;
 
@@ -178,6 +180,19 @@ TEST_F(MainWindowTest, MinimumSizeAndMinimisedCloseKeepsPlacement) {
   } else {
     w->close();  // the platform offers no minimised state
   }
+}
+
+TEST_F(MainWindowTest, ToolbarAreaHeightChangeLaysOutTheCardAgain) {
+  auto w = load();
+  QWidget* client = w->centralWidget();
+  const int clientBefore = client->height(), gridBefore = w->gridView()->height();
+  auto* toolbar = w->findChild<QToolBar*>("tlbMain");
+  ASSERT_NE(toolbar, nullptr);
+  toolbar->hide();
+  QCoreApplication::processEvents();
+  ASSERT_GT(client->height(), clientBefore);
+  EXPECT_NEAR(w->gridView()->height() - gridBefore, client->height() - clientBefore, 1);
+  w->close();
 }
 
 TEST_F(MainWindowTest, FailedCompactionAtUnloadEndsTheProgram) {

@@ -134,6 +134,11 @@ void frmRVMain::buildControls() {
   connect(m_sprData, &RaceCardView::cellClicked, this, &frmRVMain::sprData_Click);
   connect(m_sprData, &RaceCardView::cellDoubleClicked, this, &frmRVMain::sprData_DblClick);
   connect(m_sprData, &RaceCardView::cellRightClicked, this, &frmRVMain::sprData_RightClick);
+
+  // The toolbar area above the card can change its height while the window
+  // keeps its size (a toolbar moved, hidden or wrapped); the card is laid
+  // out again then too.
+  client->installEventFilter(this);
 }
 
 void frmRVMain::buildStatusBar() {
@@ -282,6 +287,11 @@ QString frmRVMain::panelToolTip(const QString& key) const {
 void frmRVMain::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
   Form_Resize();
+}
+
+bool frmRVMain::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == centralWidget() && event->type() == QEvent::Resize) Form_Resize();
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void frmRVMain::Form_Resize() {
