@@ -15,9 +15,11 @@
 #include "settings/AppSettings.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
 #include <QMenuBar>
+#include <QToolBar>
 
 using namespace rv;
 
@@ -155,6 +157,11 @@ TEST_F(MainWindowTest, WithoutRacesTheGridIsHiddenAndTheLabelShown) {
   ASSERT_NE(label, nullptr);
   EXPECT_TRUE(label->isVisible());
   EXPECT_EQ(label->text(), "「DEruz」を使用してVOZAデータを取得してください");
+  // Its top edge is half the height above the status bar; it spans the width.
+  const QWidget* client = w->centralWidget();
+  EXPECT_NEAR(label->y(), client->height() / 2.0, 1.0);
+  EXPECT_EQ(label->x(), 0);
+  EXPECT_EQ(label->width(), client->width());
   EXPECT_TRUE(menu(*w, "mnuIpat")->isEnabled());
   EXPECT_EQ(w->cardText(), "");
   w->close();
@@ -173,6 +180,19 @@ TEST_F(MainWindowTest, MinimumSizeAndMinimisedCloseKeepsPlacement) {
   } else {
     w->close();  // the platform offers no minimised state
   }
+}
+
+TEST_F(MainWindowTest, ToolbarAreaHeightChangeLaysOutTheCardAgain) {
+  auto w = load();
+  QWidget* client = w->centralWidget();
+  const int clientBefore = client->height(), gridBefore = w->gridView()->height();
+  auto* toolbar = w->findChild<QToolBar*>("tlbMain");
+  ASSERT_NE(toolbar, nullptr);
+  toolbar->hide();
+  QCoreApplication::processEvents();
+  ASSERT_GT(client->height(), clientBefore);
+  EXPECT_NEAR(w->gridView()->height() - gridBefore, client->height() - clientBefore, 1);
+  w->close();
 }
 
 TEST_F(MainWindowTest, FailedCompactionAtUnloadEndsTheProgram) {

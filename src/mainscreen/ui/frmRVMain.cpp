@@ -134,6 +134,11 @@ void frmRVMain::buildControls() {
   connect(m_sprData, &RaceCardView::cellClicked, this, &frmRVMain::sprData_Click);
   connect(m_sprData, &RaceCardView::cellDoubleClicked, this, &frmRVMain::sprData_DblClick);
   connect(m_sprData, &RaceCardView::cellRightClicked, this, &frmRVMain::sprData_RightClick);
+
+  // The toolbar area above the card can change its height while the window
+  // keeps its size (a toolbar moved, hidden or wrapped); the card is laid
+  // out again then too.
+  client->installEventFilter(this);
 }
 
 void frmRVMain::buildStatusBar() {
@@ -284,6 +289,11 @@ void frmRVMain::resizeEvent(QResizeEvent* event) {
   Form_Resize();
 }
 
+bool frmRVMain::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == centralWidget() && event->type() == QEvent::Resize) Form_Resize();
+  return QMainWindow::eventFilter(watched, event);
+}
+
 void frmRVMain::Form_Resize() {
   if (isMinimized()) return;
   QWidget* client = centralWidget();
@@ -302,9 +312,8 @@ void frmRVMain::Form_Resize() {
   m_sprData->resize(qMax(0, toPixels(l.gridWidth)), qMax(0, toPixels(l.gridHeight)));
   m_sprData->setUpdatesEnabled(true);
 
-  const int labelH = m_lblNonDataMsg->sizeHint().height();
-  m_lblNonDataMsg->setGeometry(toPixels(l.labelLeft), toPixels(l.labelTop) - labelH / 2,
-                               toPixels(l.labelWidth), labelH);
+  m_lblNonDataMsg->setGeometry(toPixels(l.labelLeft), toPixels(l.labelTop), toPixels(l.labelWidth),
+                               m_lblNonDataMsg->sizeHint().height());
 }
 
 void frmRVMain::refreshGrid() {
