@@ -137,7 +137,8 @@ void RaceCardModel::resetCells() {
       c->fore = kColourBlack;
       c->back = kColourWhite;
       c->emphasis = false;
-      c->align = CellAlign::Default;
+      // Alignment is not part of the reset: a check cell centred by a race
+      // card fill stays centred in the check view, which leaves it alone.
     }
   }
   m_grid.setRowCount(CardGrid::kRows);

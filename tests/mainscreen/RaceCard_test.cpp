@@ -128,9 +128,11 @@ TEST_F(RaceCardTest, BlocksFollowTheMeetingSideOrTheOrderOfAppearance) {
   EXPECT_EQ(header(2), "    " + GetVenueName(third));
   EXPECT_EQ(header(3), "");
   EXPECT_EQ(text(7, rowOf(third)), "逃げ馬有利");
-  // In the check view an unchecked race has no emphasis and no alignment.
+  // In the check view an unchecked race has no emphasis, and the fill sets
+  // no alignment: a check cell the race card view centred stays centred.
   EXPECT_FALSE(grid.cell(6, rowOf(third)).emphasis);
   EXPECT_EQ(grid.cell(6, rowOf(third)).align, CellAlign::Default);
+  EXPECT_EQ(grid.cell(3, rowOf(first)).align, CellAlign::Centre);
 }
 
 TEST_F(RaceCardTest, PastDayUsesThePastTables) {
