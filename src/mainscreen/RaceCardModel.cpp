@@ -109,21 +109,24 @@ quint32 memoColour(const QString& memo, const QString& tag, quint32 defaultColou
   return static_cast<quint32>(n);
 }
 
-QStringList RaceCardModel::SetCombo() {
+std::optional<QStringList> RaceCardModel::SetCombo() {
   QStringList days;
   bool ok = false;
   DbHandle db = DBOpn(settings().RvMdbPath, ok);
-  if (!ok || !db) return days;
+  if (!ok || !db) return std::nullopt;
   const QString sql = QStringLiteral(
       "SELECT 年月日 FROM T番組データ GROUP BY 年月日 "
       "UNION "
       "SELECT 年月日 FROM D番組データ GROUP BY 年月日 "
       "ORDER BY 年月日 DESC ");
-  forEachRow(*db, sql, [&](const FieldRecord& rec) {
-    jet::Error err;
-    days << jet::format(rec.Value(QStringLiteral("年月日")), QStringLiteral("@@@@/@@/@@"), err);
-    return true;
-  });
+  if (!forEachRow(*db, sql, [&](const FieldRecord& rec) {
+        jet::Error err;
+        days << jet::format(rec.Value(QStringLiteral("年月日")), QStringLiteral("@@@@/@@/@@"), err);
+        return true;
+      })) {
+    logError(QStringLiteral("SetCombo"), jet::kGeneral, QStringLiteral("date query failed"));
+    days.clear();
+  }
   db->close();
   return days;
 }
