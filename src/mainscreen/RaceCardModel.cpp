@@ -236,6 +236,8 @@ void RaceCardModel::writeCheckCell(int col, int row, const QString& check, const
     c->text = mark;
     c->fore = memoColour(memo, QStringLiteral("FC"), kColourWhite, foreOk);
     c->back = memoColour(memo, QStringLiteral("BC"), kColourRed, backOk);
+    // A garbled colour value is logged and drawn in the default colour; the
+    // fill goes on, so one bad memo does not leave the rest of the day blank.
     if (!foreOk || !backOk)
       logError(kViewData, jet::kTypeMismatch,
                QStringLiteral("色の値が数値ではありません (") + memo + QLatin1Char(')'));
