@@ -109,21 +109,24 @@ quint32 memoColour(const QString& memo, const QString& tag, quint32 defaultColou
   return static_cast<quint32>(n);
 }
 
-QStringList RaceCardModel::SetCombo() {
+std::optional<QStringList> RaceCardModel::SetCombo() {
   QStringList days;
   bool ok = false;
   DbHandle db = DBOpn(settings().RvMdbPath, ok);
-  if (!ok || !db) return days;
+  if (!ok || !db) return std::nullopt;
   const QString sql = QStringLiteral(
       "SELECT 年月日 FROM T番組データ GROUP BY 年月日 "
       "UNION "
       "SELECT 年月日 FROM D番組データ GROUP BY 年月日 "
       "ORDER BY 年月日 DESC ");
-  forEachRow(*db, sql, [&](const FieldRecord& rec) {
-    jet::Error err;
-    days << jet::format(rec.Value(QStringLiteral("年月日")), QStringLiteral("@@@@/@@/@@"), err);
-    return true;
-  });
+  if (!forEachRow(*db, sql, [&](const FieldRecord& rec) {
+        jet::Error err;
+        days << jet::format(rec.Value(QStringLiteral("年月日")), QStringLiteral("@@@@/@@/@@"), err);
+        return true;
+      })) {
+    logError(QStringLiteral("SetCombo"), jet::kGeneral, QStringLiteral("date query failed"));
+    days.clear();
+  }
   db->close();
   return days;
 }
@@ -137,7 +140,8 @@ void RaceCardModel::resetCells() {
       c->fore = kColourBlack;
       c->back = kColourWhite;
       c->emphasis = false;
-      c->align = CellAlign::Default;
+      // Alignment is not part of the reset: a check cell centred by a race
+      // card fill stays centred in the check view, which leaves it alone.
     }
   }
   m_grid.setRowCount(CardGrid::kRows);
@@ -232,6 +236,8 @@ void RaceCardModel::writeCheckCell(int col, int row, const QString& check, const
     c->text = mark;
     c->fore = memoColour(memo, QStringLiteral("FC"), kColourWhite, foreOk);
     c->back = memoColour(memo, QStringLiteral("BC"), kColourRed, backOk);
+    // A garbled colour value is logged and drawn in the default colour; the
+    // fill goes on, so one bad memo does not leave the rest of the day blank.
     if (!foreOk || !backOk)
       logError(kViewData, jet::kTypeMismatch,
                QStringLiteral("色の値が数値ではありません (") + memo + QLatin1Char(')'));

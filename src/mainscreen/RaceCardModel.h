@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace jet {
 class Database;
 }
@@ -35,9 +37,10 @@ class RaceCardModel {
  public:
   RaceCardModel(CardGrid& grid, SelectionMarker& marker) : m_grid(grid), m_marker(marker) {}
 
-  // The days of both race tables, newest first, as "yyyy/mm/dd". Empty when
-  // the working database or the query cannot be opened (logged "SetCombo").
-  static QStringList SetCombo();
+  // The days of both race tables, newest first, as "yyyy/mm/dd". No list
+  // when the working database cannot be opened (the date list is then left
+  // as it is); an empty one when the date query fails (logged "SetCombo").
+  static std::optional<QStringList> SetCombo();
 
   // Fills the card for the day `dateText` ("yyyy/mm/dd") in `view`. An
   // unparsable day logs under "ViewData" and leaves the card as it was.

@@ -27,13 +27,28 @@ class RaceCardTest : public cardtest::CardWorld {
 };
 
 TEST_F(RaceCardTest, DateListHoldsBothTablesNewestFirst) {
-  const QStringList days = RaceCardModel::SetCombo();
+  const QStringList days = RaceCardModel::SetCombo().value_or(QStringList());
   ASSERT_GE(days.size(), 2);
   EXPECT_EQ(days.first(), jet::displayText(*jet::dateFromYmd(currentDay())));
   EXPECT_TRUE(days.contains(jet::displayText(*jet::dateFromYmd(pastDay()))));
   QStringList sorted = days;
   std::sort(sorted.begin(), sorted.end(), std::greater<>());
   EXPECT_EQ(days, sorted);
+}
+
+TEST_F(RaceCardTest, DateListFailures) {
+  // The working database cannot be opened: no list, the caller keeps its own.
+  const QString rvMdb = settings().RvMdbPath;
+  settings().RvMdbPath = m_install + "/missing/RV.mdb";
+  EXPECT_FALSE(RaceCardModel::SetCombo().has_value());
+  settings().RvMdbPath = rvMdb;
+
+  // The date query fails: an empty list and a log entry of the list's own.
+  exec("DROP TABLE D番組データ");
+  const std::optional<QStringList> days = RaceCardModel::SetCombo();
+  ASSERT_TRUE(days.has_value());
+  EXPECT_TRUE(days->isEmpty());
+  EXPECT_TRUE(testenv::logContains("SetCombo", ""));
 }
 
 TEST_F(RaceCardTest, CellsOfTheRaceCardView) {
@@ -128,9 +143,11 @@ TEST_F(RaceCardTest, BlocksFollowTheMeetingSideOrTheOrderOfAppearance) {
   EXPECT_EQ(header(2), "    " + GetVenueName(third));
   EXPECT_EQ(header(3), "");
   EXPECT_EQ(text(7, rowOf(third)), "逃げ馬有利");
-  // In the check view an unchecked race has no emphasis and no alignment.
+  // In the check view an unchecked race has no emphasis, and the fill sets
+  // no alignment: a check cell the race card view centred stays centred.
   EXPECT_FALSE(grid.cell(6, rowOf(third)).emphasis);
   EXPECT_EQ(grid.cell(6, rowOf(third)).align, CellAlign::Default);
+  EXPECT_EQ(grid.cell(3, rowOf(first)).align, CellAlign::Centre);
 }
 
 TEST_F(RaceCardTest, PastDayUsesThePastTables) {

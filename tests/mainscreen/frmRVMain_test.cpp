@@ -123,6 +123,17 @@ TEST_F(MainWindowTest, LoadsSwitchesViewChangesDayAndCloses) {
   EXPECT_TRUE(w->grid().marked(5, 5) && w->grid().marked(6, 5) && w->grid().marked(7, 5));
   EXPECT_EQ(w->markedRaceKey(), past);
 
+  // A date list refresh that cannot open the working database keeps the list.
+  auto* dates = w->findChild<QComboBox*>("cmbDate");
+  ASSERT_NE(dates, nullptr);
+  const int dayCount = dates->count();
+  const QString rvMdb = settings().RvMdbPath;
+  settings().RvMdbPath = m_install + "/missing/RV.mdb";
+  w->SetCombo();
+  settings().RvMdbPath = rvMdb;
+  EXPECT_EQ(dates->count(), dayCount);
+  EXPECT_EQ(w->currentDateText(), jet::displayText(*jet::dateFromYmd(pastDay())));
+
   // A view refill clears the mark at the current cell.
   w->ViewData();
   EXPECT_FALSE(w->grid().marked(7, 5));

@@ -325,9 +325,11 @@ void frmRVMain::refreshGrid() {
 }
 
 void frmRVMain::SetCombo() {
+  const std::optional<QStringList> days = RaceCardModel::SetCombo();
+  if (!days) return;
   m_filling = true;
   m_cmbDate->clear();
-  m_cmbDate->addItems(RaceCardModel::SetCombo());
+  m_cmbDate->addItems(*days);
   m_filling = false;
 }
 
