@@ -17,7 +17,8 @@ class MainWindowHost {
   virtual void setStatusText(const QString& text) = 0;
 
   // Refills the date list (newest day first). The first entry is left
-  // current, but the race card is not filled: callers select the day.
+  // current, but the race card is not filled: callers select the day. An
+  // empty list hides the card, so the no-data label shows.
   virtual void SetCombo() = 0;
   // Fills the race card of the shown day again (counts, check marks).
   virtual void ViewData() = 0;

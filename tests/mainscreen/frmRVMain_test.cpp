@@ -158,6 +158,17 @@ TEST_F(MainWindowTest, BadStoredPlacementStillLoadsTheCard) {
   w->close();
 }
 
+TEST_F(MainWindowTest, ARefilledDateListWithoutDaysHidesTheCard) {
+  auto w = load();
+  ASSERT_TRUE(w->gridView()->isVisible());
+  exec("DELETE * FROM T番組データ");
+  exec("DELETE * FROM D番組データ");
+  w->SetCombo();  // as after the data manager left no data
+  EXPECT_FALSE(w->gridView()->isVisible());
+  EXPECT_TRUE(w->findChild<QLabel*>("lblNonDataMsg")->isVisible());
+  EXPECT_EQ(w->cardText(), "");
+}
+
 TEST_F(MainWindowTest, WithoutRacesTheGridIsHiddenAndTheLabelShown) {
   exec("DELETE * FROM T番組データ");
   exec("DELETE * FROM D番組データ");

@@ -211,9 +211,6 @@ void frmRVMain::Form_Load() {
   if (m_cmbDate->count() > 0) {
     m_cmbDate->setCurrentIndex(0);
     ViewData();
-  } else {
-    m_grid.setVisible(false);
-    m_sprData->hide();
   }
 
   // Add-in toolbar menu: built here once the add-in toolbar is installed.
@@ -331,6 +328,12 @@ void frmRVMain::SetCombo() {
   m_cmbDate->clear();
   m_cmbDate->addItems(*days);
   m_filling = false;
+  // Without a day the grid is hidden, so the no-data label behind it shows
+  // (at load, and after the data manager left no data).
+  if (days->isEmpty()) {
+    m_grid.setVisible(false);
+    m_sprData->hide();
+  }
 }
 
 void frmRVMain::ViewData() {
