@@ -1,6 +1,7 @@
 // The small deviation world shared by the deviation tests.
 #include "DeviationFixture.h"
 
+#include "TestDatabases.h"
 #include "TestEnvironment.h"
 #include "db/WorkingSchema.h"
 #include "deviation/HensaIndices.h"
@@ -14,22 +15,6 @@
 #include <cmath>
 
 namespace devtest {
-
-namespace {
-
-std::unique_ptr<jet::Database> openOrCreate(const QString& path) {
-  jet::Error err;
-  auto db = jet::Database::open(path, err);
-  if (!db) db = jet::Database::create(path, err);
-  EXPECT_TRUE(db) << path.toStdString() << ": " << err.text.toStdString();
-  return db;
-}
-
-QString sqlValue(const QVariant& v) {
-  return v.isValid() && !v.isNull() ? QString::number(v.toDouble(), 'g', 10) : QStringLiteral("Null");
-}
-
-}  // namespace
 
 double expectedScore(double v, const QList<double>& values) {
   double mean = 0;
@@ -78,7 +63,7 @@ void DeviationWorld::buildWorld() {
   }
   ASSERT_FALSE(rv::CreateHensaTables().error);
   rv::CheckDatabaseRV();
-  auto rv = openOrCreate(m_rv);
+  auto rv = testenv::openOrCreateDatabase(m_rv);
   ASSERT_TRUE(rv);
   for (const QString& t : {QStringLiteral("T番組データ"), QStringLiteral("T競走馬データ"), QStringLiteral("T直前情報データ")})
     ASSERT_FALSE(rv->createLink(t, m_this, t));
@@ -102,15 +87,15 @@ void DeviationWorld::addPastRace(const QString& raceKey, const QString& ymd) {
 static QString runnerInsert(const QString& prefix, const Runner& r) {
   return QStringLiteral("INSERT INTO %1競走馬データ (レースキー, 馬番, 競走成績キー, ＩＤＭ, 激走指数, 総合指数) "
                         "VALUES ('%2', '%3', '%4', %5, %6, %7)")
-      .arg(prefix, r.raceKey, r.umaban, r.raceKey + r.umaban + QStringLiteral("000000"), sqlValue(r.idm),
-           sqlValue(r.gekiso), sqlValue(r.sogo));
+      .arg(prefix, r.raceKey, r.umaban, r.raceKey + r.umaban + QStringLiteral("000000"), testenv::sqlNumber(r.idm),
+           testenv::sqlNumber(r.gekiso), testenv::sqlNumber(r.sogo));
 }
 
 static QString lastMinuteInsert(const QString& prefix, const QString& raceKey, const QString& umaban,
                                 const QVariant& value) {
   return QStringLiteral("INSERT INTO %1直前情報データ (レースキー, 馬番, 競走成績キー, 直前総合指数) "
                         "VALUES ('%2', '%3', '%4', %5)")
-      .arg(prefix, raceKey, umaban, raceKey + umaban + QStringLiteral("000000"), sqlValue(value));
+      .arg(prefix, raceKey, umaban, raceKey + umaban + QStringLiteral("000000"), testenv::sqlNumber(value));
 }
 
 void DeviationWorld::addCurrentRunner(const Runner& r) { exec(m_this, runnerInsert(QStringLiteral("T"), r)); }
@@ -123,7 +108,7 @@ void DeviationWorld::addPastLastMinute(const QString& raceKey, const QString& um
 }
 
 void DeviationWorld::exec(const QString& path, const QString& sql) {
-  auto db = openOrCreate(path);
+  auto db = testenv::openOrCreateDatabase(path);
   ASSERT_TRUE(db);
   const jet::Error e = db->execute(sql);
   EXPECT_FALSE(e) << sql.toStdString() << ": " << e.number << " " << e.text.toStdString();
@@ -132,7 +117,7 @@ void DeviationWorld::exec(const QString& path, const QString& sql) {
 
 QList<QStringList> DeviationWorld::rows(const QString& path, const QString& sql) {
   QList<QStringList> out;
-  auto db = openOrCreate(path);
+  auto db = testenv::openOrCreateDatabase(path);
   if (!db) return out;
   jet::Error err;
   auto rs = db->openRecordset(sql, jet::RecordsetType::Snapshot, err);
@@ -153,7 +138,7 @@ QList<QStringList> DeviationWorld::rows(const QString& path, const QString& sql)
 }
 
 QVariant DeviationWorld::scalar(const QString& path, const QString& sql) {
-  auto db = openOrCreate(path);
+  auto db = testenv::openOrCreateDatabase(path);
   if (!db) return {};
   jet::Error err;
   auto rs = db->openRecordset(sql, jet::RecordsetType::Snapshot, err);

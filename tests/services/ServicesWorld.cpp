@@ -1,6 +1,7 @@
 // The small world of the services tests (see ServicesWorld.h).
 #include "ServicesWorld.h"
 
+#include "TestDatabases.h"
 #include "TestEnvironment.h"
 #include "db/WorkingSchema.h"
 #include "deviation/HensaTables.h"
@@ -13,18 +14,6 @@
 namespace servicestest {
 
 namespace {
-
-std::unique_ptr<jet::Database> openOrCreate(const QString& path) {
-  jet::Error err;
-  auto db = jet::Database::open(path, err);
-  if (!db) db = jet::Database::create(path, err);
-  EXPECT_TRUE(db) << path.toStdString() << ": " << err.text.toStdString();
-  return db;
-}
-
-QString value(const QVariant& v) {
-  return v.isValid() && !v.isNull() ? QString::number(v.toDouble(), 'g', 10) : QStringLiteral("Null");
-}
 
 const QString kRaceColumns = QStringLiteral(
     "(レースキー TEXT(8), 年月日 TEXT(8), 発走時間 TEXT(4), 開催区分 TEXT(1), 距離 SHORT, 芝ダ障害コード TEXT(1), "
@@ -80,7 +69,7 @@ void ServicesWorld::SetUp() {
 
   // RV.mdb as start-up builds it (code tables among them), with links.
   rv::CheckDatabaseRV();
-  auto rv = openOrCreate(m_rv);
+  auto rv = testenv::openOrCreateDatabase(m_rv);
   const std::pair<const char*, QString> links[] = {
       {"C場", m_code},           {"C競走種別", m_code},     {"C競走条件", m_code},
       {"T番組データ", m_this},   {"T競走馬データ", m_this}, {"T直前情報データ", m_this},
@@ -109,14 +98,14 @@ void ServicesWorld::addEntry(const Entry& e) {
        QStringLiteral("INSERT INTO %1競走馬データ (レースキー, 馬番, 競走成績キー, 血統登録番号, 馬名, ＩＤＭ, 激走指数, 総合指数) "
                       "VALUES (%2, %3, %4, %5, %6, %7, %8, %9)")
            .arg(e.prefix, jet::sqlQuote(e.key), jet::sqlQuote(e.umaban), jet::sqlQuote(e.horseId + e.key),
-                jet::sqlQuote(e.horseId), jet::sqlQuote(e.horseName), value(e.idm), value(e.gekiso))
-           .arg(value(e.sogo)));
+                jet::sqlQuote(e.horseId), jet::sqlQuote(e.horseName), testenv::sqlNumber(e.idm), testenv::sqlNumber(e.gekiso))
+           .arg(testenv::sqlNumber(e.sogo)));
 }
 
 void ServicesWorld::addLastMinute(const QString& prefix, const QString& key, const QString& umaban, const QVariant& v) {
   exec(prefix == QStringLiteral("T") ? m_this : m_data,
        QStringLiteral("INSERT INTO %1直前情報データ (レースキー, 馬番, 直前総合指数) VALUES (%2, %3, %4)")
-           .arg(prefix, jet::sqlQuote(key), jet::sqlQuote(umaban), value(v)));
+           .arg(prefix, jet::sqlQuote(key), jet::sqlQuote(umaban), testenv::sqlNumber(v)));
 }
 
 void ServicesWorld::addHorse(const QString& id, const QString& name, const QString& mark) {
@@ -126,14 +115,14 @@ void ServicesWorld::addHorse(const QString& id, const QString& name, const QStri
 }
 
 void ServicesWorld::exec(const QString& path, const QString& sql) {
-  auto db = openOrCreate(path);
+  auto db = testenv::openOrCreateDatabase(path);
   if (!db) return;
   const jet::Error err = db->execute(sql);
   EXPECT_FALSE(err) << sql.toStdString() << ": " << err.text.toStdString();
 }
 
 QVariant ServicesWorld::scalar(const QString& path, const QString& sql) {
-  auto db = openOrCreate(path);
+  auto db = testenv::openOrCreateDatabase(path);
   if (!db) return {};
   jet::Error err;
   auto rs = db->openRecordset(sql, jet::RecordsetType::Snapshot, err);
