@@ -195,7 +195,6 @@ bool SNTPControl::sendRequest(QString& why) {
     connect(m_socket, &QUdpSocket::readyRead, this, &SNTPControl::onReadyRead);
     connect(m_socket, &QUdpSocket::errorOccurred, this, &SNTPControl::onSocketError);
   }
-  m_sending = true;
   const bool v6 = m_serverAddress.protocol() == QAbstractSocket::IPv6Protocol;
   bool ok = m_socket->bind(v6 ? QHostAddress::AnyIPv6 : QHostAddress::AnyIPv4, 0);
   if (!ok) why = m_socket->errorString();
@@ -216,7 +215,6 @@ bool SNTPControl::sendRequest(QString& why) {
     if (!ok) why = m_socket->errorString();
   }
   if (!ok) m_socket->close();
-  m_sending = false;
   return ok;
 }
 
@@ -242,8 +240,11 @@ void SNTPControl::closeRequest() {
   m_delayTimer.stop();
 }
 
+// Only while waiting for the answer: an error of the bind or the send itself
+// (reported by the socket at once) is the sender's failure, told once by
+// SNTPStart's result or the lookup's failure event.
 void SNTPControl::onSocketError() {
-  if (m_state != State::Waiting || m_sending) return;
+  if (m_state != State::Waiting) return;
   failRequest(SntpError::Socket, m_socket->errorString());
 }
 

@@ -131,9 +131,6 @@ class SNTPControl : public QObject {
   QUdpSocket* m_socket = nullptr;
   QTimer m_delayTimer;
   State m_state = State::Closed;
-  // True while SNTPStart or the lookup result sends: a socket error then is
-  // the send's failure, reported by the sender, not a second outcome.
-  bool m_sending = false;
   std::unique_ptr<HostLookup> m_lookup;  // while the name is looked up
   QString m_serverName;
   qint32 m_serverPort = kDefaultPort;
