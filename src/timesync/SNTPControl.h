@@ -137,7 +137,7 @@ class SNTPControl : public QObject {
   bool m_synchronizing = false;
   QString m_referenceId;
   qint32 m_lastError = SntpError::None;
-  QString m_lastErrorDetail;
+  QString m_lastErrorDetail;  // what LastErrorText adds to the code's text
   int m_stratum = 0;
   double m_serverTime = 0;
   int m_timeoutMs = kDefaultTimeoutMs;

@@ -66,7 +66,7 @@ enum class AnswerVerdict {
   ZeroTransmitTime,      // the server gave no transmit time
   TransmitOutOfRange,    // T3 before 1970, or more than 68 years from T4
   ReceiveAfterTransmit,  // T2 later than T3
-  NegativeDelay,         // (T4 - T1) - (T3 - T2) below zero
+  NegativeDelay,         // (T4 - T1) - (T3 - T2) below -kDelayToleranceDays
 };
 
 // The local clock is read to the millisecond, so a round-trip delay counts
