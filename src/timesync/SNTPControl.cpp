@@ -300,7 +300,7 @@ void SNTPControl::handleDatagram(const QByteArray& data, const QHostAddress& sen
   const QString detail =
       verdict == AnswerVerdict::KissOfDeath ? escapedSntpText(answer.referenceBytes) : QString();
   setError(refusalCode(verdict), detail);
-  logError(source, m_lastError, LastErrorText());
+  logProgress(source, QStringLiteral("answer refused (code %1): %2").arg(m_lastError).arg(LastErrorText()));
 }
 
 void SNTPControl::finishWithAnswer(const SntpAnswer& answer, double t4) {
