@@ -2,7 +2,6 @@
 // the PC clock, and the three outcome events.
 #include "timesync/SNTPControl.h"
 
-#include <QHostInfo>
 #include <QTimeZone>
 #include <QNetworkDatagram>
 #include <QRandomGenerator>
@@ -44,29 +43,28 @@ bool plausibleHostName(const QString& name) {
   return true;
 }
 
-// The address to send to: a literal address as it stands, else the first
-// IPv4 address of the name (the first address of any kind when there is no
-// IPv4 one). A null address when the name does not resolve.
-QHostAddress resolveServer(const QString& name) {
-  QHostAddress literal;
-  if (literal.setAddress(name)) return literal;
-  if (!plausibleHostName(name)) return QHostAddress();
-  const QHostInfo info = QHostInfo::fromName(name);
-  if (info.error() != QHostInfo::NoError) return QHostAddress();
+// The address to send to among the addresses of a name: the first IPv4
+// address, else the first of any kind; null when there is none.
+QHostAddress pickAddress(const QList<QHostAddress>& addresses) {
   QHostAddress first;
-  for (const QHostAddress& a : info.addresses()) {
+  for (const QHostAddress& a : addresses) {
     if (a.protocol() == QAbstractSocket::IPv4Protocol) return a;
     if (first.isNull()) first = a;
   }
   return first;
 }
 
-const char* verdictText(AnswerVerdict v) {
+// The result code of an answer refused or ending the request.
+int refusalCode(AnswerVerdict v) {
   switch (v) {
-    case AnswerVerdict::NotOurRequest: return "originate timestamp is not that of our request";
-    case AnswerVerdict::NotServerAnswer: return "mode or version is not that of a server answer";
-    case AnswerVerdict::ZeroTransmitTime: return "transmit time is zero";
-    default: return "";
+    case AnswerVerdict::KissOfDeath: return SntpError::KissOfDeath;
+    case AnswerVerdict::Unsynchronised: return SntpError::Unsynchronised;
+    case AnswerVerdict::BadStratum: return SntpError::BadStratum;
+    case AnswerVerdict::ZeroTransmitTime: return SntpError::ZeroTransmit;
+    case AnswerVerdict::TransmitOutOfRange: return SntpError::TransmitOutOfRange;
+    case AnswerVerdict::ReceiveAfterTransmit: return SntpError::ReceiveAfterTransmit;
+    case AnswerVerdict::NegativeDelay: return SntpError::NegativeDelay;
+    default: return SntpError::None;
   }
 }
 
@@ -78,10 +76,6 @@ SNTPControl::SNTPControl(QObject* parent) : QObject(parent) {
 }
 
 SNTPControl::~SNTPControl() { SNTPClose(); }
-
-bool SNTPControl::isWaiting() const {
-  return m_socket != nullptr && m_socket->state() != QAbstractSocket::UnconnectedState;
-}
 
 void SNTPControl::setSNTPServerName(const QString& name) {
   if (!isWaiting()) m_serverName = name;
@@ -95,65 +89,115 @@ void SNTPControl::setSynchronizing(bool on) {
   if (!isWaiting()) m_synchronizing = on;
 }
 
+void SNTPControl::setError(int code, const QString& detail) {
+  m_lastError = code;
+  m_lastErrorDetail = detail;
+}
+
+QString SNTPControl::LastErrorText() const {
+  const QString text = sntpErrorText(m_lastError);
+  return m_lastErrorDetail.isEmpty() ? text : text + QStringLiteral(": ") + m_lastErrorDetail;
+}
+
 double SNTPControl::LocalUTC() {
-  m_lastError = SntpError::ReadClock;
+  setError(SntpError::ReadClock);
   const QDateTime now = systemClock().utcNow();
   if (!now.isValid()) {
     logError(QStringLiteral("LocalUTC"), SntpError::ReadClock, sntpErrorText(SntpError::ReadClock));
     return 0;
   }
-  m_lastError = SntpError::None;
+  setError(SntpError::None);
   return jet::dayNumber(now.toUTC());
 }
 
 void SNTPControl::setLocalUTC(double utc) {
-  m_lastError = SntpError::SetClock;
+  setError(SntpError::SetClock);
   const QDateTime target = dayNumberToUtc(utc);
   if (!target.isValid()) {
     logError(QStringLiteral("LocalUTC"), SntpError::SetClock,
              QStringLiteral("時刻の値を変換できません"));
     return;
   }
-  if (setClock(target)) m_lastError = SntpError::None;
+  const int code = setClock(target);
+  if (code == 0) setError(SntpError::None);
+  else setError(SntpError::SetClock, clockSetFailureReason(code));
 }
 
-bool SNTPControl::setClock(const QDateTime& utc) {
+int SNTPControl::setClock(const QDateTime& utc) {
   const int code = systemClock().setUtc(utc);
   if (code == 0) {
     logProgress(QStringLiteral("LocalUTC"),
                 QStringLiteral("時計を %1 (UTC) に設定しました")
                     .arg(utc.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss.zzz"))));
-    return true;
+    return 0;
   }
-  const QString reason = clockSetFailureReason(code);
-  logError(QStringLiteral("LocalUTC"), code, QStringLiteral("時計を設定できませんでした: ") + reason);
-  Q_EMIT statusText(QStringLiteral("時刻合わせに失敗しました（") + reason + QStringLiteral("）"));
-  return false;
+  logError(QStringLiteral("LocalUTC"), code,
+           QStringLiteral("時計を設定できませんでした: ") + clockSetFailureReason(code));
+  return code;
 }
 
 bool SNTPControl::SNTPStart() {
-  m_lastError = SntpError::Busy;
+  setError(SntpError::Busy);
   if (isWaiting()) return false;
 
-  // Every failure from here to the send ends in code 3 with the socket closed.
+  // Every failure up to the send ends here in code 3, with no event.
   m_referenceId.clear();
+  QString why;
   bool ok = m_serverPort >= 1 && m_serverPort <= 65535;
-  QString why = ok ? QString() : QStringLiteral("bad port %1").arg(m_serverPort);
-  if (ok) {
-    m_serverAddress = resolveServer(m_serverName);
-    ok = !m_serverAddress.isNull();
-    if (!ok) why = QStringLiteral("host \"%1\" does not resolve").arg(m_serverName);
+  if (!ok) why = QStringLiteral("bad port %1").arg(m_serverPort);
+  const bool literal = ok && m_serverAddress.setAddress(m_serverName);
+  if (ok && !literal && !plausibleHostName(m_serverName)) {
+    ok = false;
+    why = QStringLiteral("\"%1\" is no host name").arg(m_serverName);
   }
-  if (ok) {
-    if (m_socket == nullptr) {
-      m_socket = new QUdpSocket(this);
-      connect(m_socket, &QUdpSocket::readyRead, this, &SNTPControl::onReadyRead);
-      connect(m_socket, &QUdpSocket::errorOccurred, this, &SNTPControl::onSocketError);
-    }
-    const bool v6 = m_serverAddress.protocol() == QAbstractSocket::IPv6Protocol;
-    ok = m_socket->bind(v6 ? QHostAddress::AnyIPv6 : QHostAddress::AnyIPv4, 0);
-    if (!ok) why = m_socket->errorString();
+  if (ok && literal) ok = sendRequest(why);
+  if (!ok) {
+    setError(SntpError::Send, why);
+    logError(QStringLiteral("SNTPStart"), SntpError::Send, why);
+    return false;
   }
+  if (literal) {
+    m_state = State::Waiting;
+  } else {
+    // The resolver may take long or never answer: it runs in the background
+    // and the time-out below covers it.
+    m_serverAddress.clear();
+    m_state = State::Resolving;
+    m_lookup = std::make_unique<HostLookup>(
+        this, m_serverName,
+        [this](const QList<QHostAddress>& addresses, const QString& error) { onLookedUp(addresses, error); });
+  }
+  m_delayTimer.start(m_timeoutMs);
+  setError(SntpError::None);
+  return true;
+}
+
+void SNTPControl::onLookedUp(const QList<QHostAddress>& addresses, const QString& error) {
+  m_lookup.reset();
+  m_serverAddress = pickAddress(addresses);
+  if (m_serverAddress.isNull()) {
+    failRequest(SntpError::HostNotFound, error.isEmpty() ? QStringLiteral("no address") : error);
+    return;
+  }
+  QString why;
+  if (!sendRequest(why)) {
+    failRequest(SntpError::Send, why);
+    return;
+  }
+  m_state = State::Waiting;
+}
+
+// Binds the socket, reads T1 and sends the request to m_serverAddress.
+// False with the reason when any step failed; the socket is then closed.
+bool SNTPControl::sendRequest(QString& why) {
+  if (m_socket == nullptr) {
+    m_socket = new QUdpSocket(this);
+    connect(m_socket, &QUdpSocket::readyRead, this, &SNTPControl::onReadyRead);
+    connect(m_socket, &QUdpSocket::errorOccurred, this, &SNTPControl::onSocketError);
+  }
+  const bool v6 = m_serverAddress.protocol() == QAbstractSocket::IPv6Protocol;
+  bool ok = m_socket->bind(v6 ? QHostAddress::AnyIPv6 : QHostAddress::AnyIPv4, 0);
+  if (!ok) why = m_socket->errorString();
   if (ok) {
     m_t1 = LocalUTC();
     ok = m_lastError == SntpError::None;
@@ -170,38 +214,42 @@ bool SNTPControl::SNTPStart() {
     ok = m_socket->writeDatagram(request, m_serverAddress, m_requestPort) == request.size();
     if (!ok) why = m_socket->errorString();
   }
-  if (!ok) {
-    if (m_socket != nullptr) m_socket->close();
-    m_lastError = SntpError::Send;
-    logError(QStringLiteral("SNTPStart"), SntpError::Send, why);
-    return false;
-  }
-  m_delayTimer.start(m_timeoutMs);
-  m_lastError = SntpError::None;
-  return true;
+  if (!ok) m_socket->close();
+  return ok;
 }
 
 void SNTPControl::SNTPClose() {
   if (!isWaiting()) return;
-  if (m_lastError == SntpError::None) m_lastError = SntpError::Closed;
-  closeSocket();
+  failRequest(m_lastError == SntpError::None ? SntpError::Closed : m_lastError, m_lastErrorDetail);
+}
+
+void SNTPControl::failRequest(int code, const QString& detail) {
+  closeRequest();
+  setError(code, detail);
+  // A clock that could not be set was logged with its reason when it failed.
+  if (code != SntpError::SetClock) logError(QStringLiteral("SNTPControl"), code, LastErrorText());
+  const QString reason = code == SntpError::SetClock ? detail : sntpFailureStatusReason(code);
+  Q_EMIT statusText(QStringLiteral("時刻合わせに失敗しました（") + reason + QStringLiteral("）"));
   Q_EMIT OnTimeFailed();
 }
 
-void SNTPControl::closeSocket() {
+void SNTPControl::closeRequest() {
+  m_lookup.reset();  // a result still to come is dropped
+  m_state = State::Closed;
   if (m_socket != nullptr) m_socket->close();
   m_delayTimer.stop();
 }
 
+// Only while waiting for the answer: an error of the bind or the send itself
+// (reported by the socket at once) is the sender's failure, told once by
+// SNTPStart's result or the lookup's failure event.
 void SNTPControl::onSocketError() {
-  if (!isWaiting()) return;
-  logError(QStringLiteral("SNTPControl"), SntpError::Socket, m_socket->errorString());
-  m_lastError = SntpError::Socket;
-  SNTPClose();
+  if (m_state != State::Waiting) return;
+  failRequest(SntpError::Socket, m_socket->errorString());
 }
 
 void SNTPControl::onReadyRead() {
-  while (isWaiting() && m_socket->hasPendingDatagrams()) {
+  while (m_state == State::Waiting && m_socket->hasPendingDatagrams()) {
     const QNetworkDatagram datagram = m_socket->receiveDatagram();
     handleDatagram(datagram.data(), datagram.senderAddress(), quint16(datagram.senderPort()));
   }
@@ -221,26 +269,38 @@ void SNTPControl::handleDatagram(const QByteArray& data, const QHostAddress& sen
     logProgress(source, QStringLiteral("datagram of %1 bytes ignored (too short)").arg(data.size()));
     return;
   }
-  const AnswerVerdict verdict = judgeSntpAnswer(answer, m_requestTransmit);
-  if (verdict == AnswerVerdict::NotOurRequest || verdict == AnswerVerdict::NotServerAnswer ||
-      verdict == AnswerVerdict::ZeroTransmitTime) {
-    logProgress(source, QStringLiteral("answer ignored: %1").arg(QLatin1String(verdictText(verdict))));
+  // T4, read without touching LastError: a refusal's code there must stay.
+  const QDateTime arrival = systemClock().utcNow();
+  if (!arrival.isValid()) {
+    failRequest(SntpError::ReadClock);
     return;
   }
-  const double t4 = LocalUTC();
-  const bool clockRead = m_lastError == SntpError::None;
-  closeSocket();
-  if (!clockRead) {
-    Q_EMIT OnTimeFailed();
-    return;
+  const double t4 = jet::dayNumber(arrival.toUTC());
+  const AnswerVerdict verdict = judgeSntpAnswer(answer, m_requestTransmit, m_t1, t4);
+  switch (verdict) {
+    case AnswerVerdict::Usable:
+      closeRequest();
+      finishWithAnswer(answer, t4);
+      return;
+    case AnswerVerdict::NotOurRequest:
+      logProgress(source, QStringLiteral("answer ignored: originate timestamp is not that of our request"));
+      return;
+    case AnswerVerdict::NotServerAnswer:
+      logProgress(source, QStringLiteral("answer ignored: mode or version is not that of a server answer"));
+      return;
+    case AnswerVerdict::Unsynchronised:
+      failRequest(SntpError::Unsynchronised);
+      return;
+    default:
+      break;
   }
-  if (verdict == AnswerVerdict::Unsynchronised) {
-    m_lastError = SntpError::Unsynchronised;
-    logError(source, SntpError::Unsynchronised, sntpErrorText(SntpError::Unsynchronised));
-    Q_EMIT OnTimeFailed();
-    return;
-  }
-  finishWithAnswer(answer, t4);
+  // Refused: the server may still send a usable answer before the time-out
+  // (or another server behind the same address may); until then LastError
+  // says why this one was not taken.
+  const QString detail =
+      verdict == AnswerVerdict::KissOfDeath ? escapedSntpText(answer.referenceBytes) : QString();
+  setError(refusalCode(verdict), detail);
+  logProgress(source, QStringLiteral("answer refused (code %1): %2").arg(m_lastError).arg(LastErrorText()));
 }
 
 void SNTPControl::finishWithAnswer(const SntpAnswer& answer, double t4) {
@@ -256,20 +316,25 @@ void SNTPControl::finishWithAnswer(const SntpAnswer& answer, double t4) {
                   .arg(answer.stratum));
 
   if (!m_synchronizing) {
-    m_lastError = SntpError::None;
+    setError(SntpError::None);
     Q_EMIT OnTime(t3, od.offset, od.delay);
     return;
   }
   // The clock becomes its own time plus the measured offset, to the
   // millisecond: the server's transmit time alone would ignore the way back.
-  m_lastError = SntpError::SetClock;
   const QDateTime now = systemClock().utcNow();
-  if (now.isValid() && setClock(now.toUTC().addMSecs(std::llround(od.offset * kMsPerDay)))) {
-    m_lastError = SntpError::None;
-    Q_EMIT OnTimeAdjust(od.offset, od.delay);
-  } else {
-    Q_EMIT OnTimeFailed();
+  if (!now.isValid()) {
+    logError(QStringLiteral("LocalUTC"), SntpError::SetClock, sntpErrorText(SntpError::ReadClock));
+    failRequest(SntpError::SetClock, sntpErrorText(SntpError::ReadClock));
+    return;
   }
+  const int code = setClock(now.toUTC().addMSecs(std::llround(od.offset * kMsPerDay)));
+  if (code == 0) {
+    setError(SntpError::None);
+    Q_EMIT OnTimeAdjust(od.offset, od.delay);
+    return;
+  }
+  failRequest(SntpError::SetClock, clockSetFailureReason(code));
 }
 
 }  // namespace rv

@@ -2,20 +2,27 @@
 // time over UDP, computes the clock offset and the round-trip delay from the
 // answer and, when told to, sets the PC clock.
 //
-// It works on the thread that owns it (the user-interface thread): SNTPStart
-// sends one request and returns at once; the answer, a socket error or the
-// time-out arrive later through the event loop, after which exactly one of
-// OnTime, OnTimeAdjust or OnTimeFailed is emitted. Two states: closed (no
-// request outstanding) and waiting. Server name, port and Synchronizing can
-// be changed only while closed; a change while waiting is ignored.
+// It works on the thread that owns it (the user-interface thread) and never
+// blocks it: SNTPStart sends one request to an address at once, or starts a
+// background lookup of a server name, and returns; the lookup result, the
+// answer, a socket error or the time-out arrive later through the event
+// loop, after which exactly one of OnTime, OnTimeAdjust or OnTimeFailed is
+// emitted. The time-out runs from SNTPStart and covers the lookup too. Two
+// states: closed (no request outstanding) and waiting (looking up the name
+// or waiting for the answer). Server name, port and Synchronizing can be
+// changed only while closed; a change while waiting is ignored.
 //
 // Date-time values are day numbers (days since 1899-12-30, UTC). The PC
 // clock is read and set through the SystemClock seam.
 //
 // Datagrams that are not the answer to the outstanding request (from another
 // address or port, shorter than 48 bytes, with another originate timestamp,
-// not in server mode, with a zero transmit time) are logged and ignored; the
-// request then goes on until a proper answer or the time-out.
+// not in server mode) are logged and ignored. Answers to the request that
+// cannot be trusted (kiss-o'-death, stratum above 15, zero or implausible
+// transmit time, receive after transmit time, negative delay) are refused:
+// LastError tells why at once, the request goes on, and when no usable
+// answer follows before the time-out the failure keeps that code. Leap
+// indicator 3 ends the request at once with code 6.
 #pragma once
 
 #include <QByteArray>
@@ -25,6 +32,9 @@
 #include <QString>
 #include <QTimer>
 
+#include <memory>
+
+#include "timesync/HostLookup.h"
 #include "timesync/SntpErrors.h"
 #include "timesync/SntpPacket.h"
 
@@ -72,14 +82,21 @@ class SNTPControl : public QObject {
   int timeoutMs() const { return m_timeoutMs; }
   void setTimeoutMs(int ms) { m_timeoutMs = ms; }
 
-  // True while a request is outstanding.
-  bool isWaiting() const;
+  // LastError's text with what is known beyond the code: the kiss code of a
+  // kiss-o'-death ("... (kiss-o'-death, stratum 0): RATE"), the resolver's
+  // or socket's message, why the clock could not be set.
+  QString LastErrorText() const;
 
-  // Sends one request to SNTPServerName:SNTPServerPort. True when it was
-  // sent (the outcome follows as an event); false with LastError 1 while a
-  // request is outstanding, or 3 when the host does not resolve, the port is
-  // not 1 to 65535 or sending failed. A host that does not resolve fails here
-  // at once, not after the time-out.
+  // True while a request is outstanding (name lookup or answer).
+  bool isWaiting() const { return m_state != State::Closed; }
+
+  // Starts one request to SNTPServerName:SNTPServerPort and returns at once.
+  // True when it is under way: sent to an address, or the server name is
+  // being looked up (the request is sent when the address is known); the
+  // outcome follows as exactly one event. False, with no event, with
+  // LastError 1 while a request is outstanding, or 3 when the name is empty
+  // or no host name, the port is not 1 to 65535 or the send failed. A name
+  // that turns out not to resolve fails later with code 14.
   bool SNTPStart();
   // Abandons an outstanding request: LastError becomes 5 unless a failure
   // code is already set, then OnTimeFailed. Nothing happens when closed.
@@ -92,24 +109,35 @@ class SNTPControl : public QObject {
   void OnTimeAdjust(double offset, double delay);
   // The request failed; LastError tells why.
   void OnTimeFailed();
-  // A text for the first status-bar panel (why the clock could not be set).
+  // A text for the first status-bar panel: why a started request failed.
   void statusText(const QString& text);
 
  private:
+  enum class State { Closed, Resolving, Waiting };
+
+  void setError(int code, const QString& detail = QString());
+  void onLookedUp(const QList<QHostAddress>& addresses, const QString& error);
+  bool sendRequest(QString& why);
   void onReadyRead();
   void onSocketError();
   void handleDatagram(const QByteArray& data, const QHostAddress& sender, quint16 senderPort);
   void finishWithAnswer(const SntpAnswer& answer, double t4);
-  bool setClock(const QDateTime& utc);
-  void closeSocket();
+  // Ends the outstanding request with `code`: closes, logs, tells the status
+  // bar and emits OnTimeFailed.
+  void failRequest(int code, const QString& detail = QString());
+  int setClock(const QDateTime& utc);
+  void closeRequest();
 
   QUdpSocket* m_socket = nullptr;
   QTimer m_delayTimer;
+  State m_state = State::Closed;
+  std::unique_ptr<HostLookup> m_lookup;  // while the name is looked up
   QString m_serverName;
   qint32 m_serverPort = kDefaultPort;
   bool m_synchronizing = false;
   QString m_referenceId;
   qint32 m_lastError = SntpError::None;
+  QString m_lastErrorDetail;  // what LastErrorText adds to the code's text
   int m_stratum = 0;
   double m_serverTime = 0;
   int m_timeoutMs = kDefaultTimeoutMs;

@@ -70,14 +70,49 @@ bool parseSntpAnswer(const QByteArray& datagram, SntpAnswer& answer) {
   return true;
 }
 
-AnswerVerdict judgeSntpAnswer(const SntpAnswer& answer, const NtpTimestamp& requestTransmit) {
+namespace {
+
+quint64 timestampValue(const NtpTimestamp& ts) { return (quint64(ts.seconds) << 32) | ts.fraction; }
+
+}  // namespace
+
+AnswerVerdict judgeSntpAnswer(const SntpAnswer& answer, const NtpTimestamp& requestTransmit,
+                              double t1, double t4) {
   if (!(answer.originate == requestTransmit)) return AnswerVerdict::NotOurRequest;
   if (answer.mode != 4 || answer.version < 1 || answer.version > 4)
     return AnswerVerdict::NotServerAnswer;
+  if (answer.stratum == 0) return AnswerVerdict::KissOfDeath;
   if (answer.leapIndicator == 3) return AnswerVerdict::Unsynchronised;
+  if (answer.stratum > 15) return AnswerVerdict::BadStratum;
   if (answer.transmit.isZero()) return AnswerVerdict::ZeroTransmitTime;
+  const double t3 = ntpToDayNumber(answer.transmit);
+  if (t3 < kUnixEpochDays || std::fabs(t3 - t4) > kMaxTransmitDistanceDays)
+    return AnswerVerdict::TransmitOutOfRange;
+  // Compared as 64-bit numbers: exact, unlike the day numbers.
+  if (timestampValue(answer.receive) > timestampValue(answer.transmit))
+    return AnswerVerdict::ReceiveAfterTransmit;
+  const double t2 = ntpToDayNumber(answer.receive);
+  if (sntpOffsetAndDelay(t1, t2, t3, t4).delay < -kDelayToleranceDays)
+    return AnswerVerdict::NegativeDelay;
   return AnswerVerdict::Usable;
 }
+
+QString escapedSntpText(const QString& text) {
+  QString out;
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    if (u == u'\\') {
+      out += QStringLiteral("\\\\");
+    } else if (u >= 0x20 && u < 0x7F) {
+      out += c;
+    } else {
+      out += QStringLiteral("\\x%1").arg(uint(u), u > 0xFF ? 4 : 2, 16, QLatin1Char('0'));
+    }
+  }
+  return out;
+}
+
+QString escapedSntpText(const QByteArray& bytes) { return escapedSntpText(QString::fromLatin1(bytes)); }
 
 QString sntpReferenceIdentifier(int stratum, const QByteArray& referenceBytes) {
   if (referenceBytes.size() < 4) return QString();

@@ -54,17 +54,44 @@ bool parseSntpAnswer(const QByteArray& datagram, SntpAnswer& answer);
 
 // How an answer to the outstanding request is judged.
 enum class AnswerVerdict {
-  Usable,            // a server answer to our request
-  Unsynchronised,    // leap indicator 3: the server's clock is not synchronised
+  Usable,            // a server answer to our request that may set the clock
+  // Not answers to us at all: ignored.
   NotOurRequest,     // originate timestamp differs from our transmit timestamp
   NotServerAnswer,   // mode is not 4 (server) or the version is not 1 to 4
-  ZeroTransmitTime,  // the server gave no transmit time
+  // The server refusing to give the time.
+  KissOfDeath,       // stratum 0; the reference bytes carry the kiss code
+  Unsynchronised,    // leap indicator 3: the server's clock is not synchronised
+  // Answers to us that cannot be trusted.
+  BadStratum,            // stratum above 15
+  ZeroTransmitTime,      // the server gave no transmit time
+  TransmitOutOfRange,    // T3 before 1970, or more than 68 years from T4
+  ReceiveAfterTransmit,  // T2 later than T3
+  NegativeDelay,         // (T4 - T1) - (T3 - T2) below -kDelayToleranceDays
 };
 
-// Checks in this order: originate timestamp, mode and version, leap
-// indicator, transmit time. Only Usable answers may be used for the clock;
-// Unsynchronised is the server refusing; the others are not answers to us.
-AnswerVerdict judgeSntpAnswer(const SntpAnswer& answer, const NtpTimestamp& requestTransmit);
+// The local clock is read to the millisecond, so a round-trip delay counts
+// as negative only below this many days (one millisecond): a fast answer
+// whose T1 and T4 fall into the same millisecond is no fault.
+inline constexpr double kDelayToleranceDays = 1.0 / 86400000.0;
+// The farthest T3 may lie from T4: 68 years of 365.25 days, inside the half
+// NTP era (2^31 s) in which a timestamp can be placed without doubt.
+inline constexpr double kMaxTransmitDistanceDays = 68 * 365.25;
+// 1970-01-01 as a day number.
+inline constexpr double kUnixEpochDays = 25569.0;
+
+// Checks in this order: originate timestamp, mode and version, stratum 0
+// (a kiss-o'-death usually also carries leap indicator 3), leap indicator,
+// stratum above 15, transmit time zero, transmit time range, receive against
+// transmit time, delay. `t1` and `t4` are the local send and arrival times
+// (day numbers, UTC). Only Usable answers may be used for the clock.
+AnswerVerdict judgeSntpAnswer(const SntpAnswer& answer, const NtpTimestamp& requestTransmit,
+                              double t1, double t4);
+
+// The four reference bytes as text with every byte outside printable ASCII
+// written as \xHH and a backslash as \\ ("GPS\x00"); for the kiss code of
+// a stratum-0 answer and for printing a reference identifier.
+QString escapedSntpText(const QString& text);
+QString escapedSntpText(const QByteArray& bytes);
 
 // The reference identifier text by stratum: stratum 1 = the four bytes as
 // four characters (a NUL byte stays a NUL character); stratum 2 to 15 = the

@@ -67,6 +67,9 @@ TEST_F(AdjustClockTest, NoAnswerPassesSilentlyAndLeavesTheClock) {
   EXPECT_EQ(control.LastError(), 5);
   EXPECT_TRUE(fakeClock.setCalls().isEmpty());
   EXPECT_TRUE(prompter.boxes().isEmpty());
+  // The window's status bar hears of it.
+  EXPECT_EQ(recorder.statuses(),
+            QStringList{QStringLiteral("時刻合わせに失敗しました（時刻サーバーから応答がありません）")});
 }
 
 TEST_F(AdjustClockTest, StartThatFailsShowsTheErrorBox) {

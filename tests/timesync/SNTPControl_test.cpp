@@ -19,7 +19,7 @@ struct ControlTest : ::testing::Test {
     control.setSNTPServerPort(server.port());
     control.setTimeoutMs(300);
     // The answer reaches the PC 40 ms after the request left.
-    server.setBeforeAnswer([this] { fakeClock.setNow(kBase.addMSecs(40)); });
+    server.setBeforeAnswer([this] { fakeClock.setNow(fakeClock.utcNow().addMSecs(40)); });
   }
 
   testenv::FakeSystemClock fakeClock{kBase};
@@ -124,7 +124,6 @@ TEST_F(ControlTest, DatagramsThatAreNoAnswerToUsAreIgnoredUntilTheTimeOut) {
       {"broadcast mode", variant([](AnswerSpec& a) { a.mode = 5; })},
       {"version 0", variant([](AnswerSpec& a) { a.version = 0; })},
       {"version 5", variant([](AnswerSpec& a) { a.version = 5; })},
-      {"zero transmit time", variant([](AnswerSpec& a) { a.rawTransmit = rv::NtpTimestamp{}; })},
       {"leap 3 with other originate",
        variant([](AnswerSpec& a) { a.leap = 3; a.originate = rv::NtpTimestamp{5, 6}; })},
   };
@@ -151,6 +150,85 @@ TEST_F(ControlTest, IgnoredDatagramLeavesTheRequestOpenForTheProperAnswer) {
   ASSERT_EQ(recorder.events().size(), 1);
   EXPECT_EQ(recorder.events()[0].kind, Outcome::Time);
   EXPECT_EQ(control.LastError(), 0);
+}
+
+// Answers to our request that cannot be trusted are refused, each with its
+// own code; the request still waits for a usable answer. Alone, the refused
+// answer ends the request at the time-out with its code and the clock stays;
+// followed by a usable answer, that one sets the clock.
+TEST_F(ControlTest, RefusedAnswerKeepsItsCodeUntilTheTimeOutOrAUsableAnswer) {
+  // A server answer whose clock stood at `base` when the request came.
+  const auto at = [](const QDateTime& base, double receiveMs, double transmitMs) {
+    AnswerSpec a;
+    a.receiveDays = days(base) + receiveMs / kMsPerDay;
+    a.transmitDays = days(base) + transmitMs / kMsPerDay;
+    return a;
+  };
+  const auto variant = [&](auto change) {
+    AnswerSpec a = at(kBase, 1010, 1030);
+    change(a);
+    return a;
+  };
+  // A PC clock that stands in 1950; a usable server then lies in 1970-2018.
+  const QDateTime pc1950(QDate(1950, 1, 1), QTime(0, 0), QTimeZone::utc());
+  const struct {
+    const char* name;
+    QDateTime pc;      // the PC clock when the request leaves
+    QDateTime server;  // the server clock of the usable answer
+    AnswerSpec refused;
+    int code;
+    const char* detail;
+  } cases[] = {
+      {"kiss-o'-death", kBase, kBase,
+       variant([](AnswerSpec& a) { a.leap = 3; a.stratum = 0; a.reference = "RATE"; }), 8, "RATE"},
+      {"kiss code with a NUL", kBase, kBase,
+       variant([](AnswerSpec& a) { a.stratum = 0; a.reference = QByteArray("DE\0Y", 4); }), 8,
+       "DE\\x00Y"},
+      {"stratum 16", kBase, kBase, variant([](AnswerSpec& a) { a.stratum = 16; }), 9, ""},
+      {"zero transmit time", kBase, kBase,
+       variant([](AnswerSpec& a) { a.rawTransmit = rv::NtpTimestamp{}; }), 10, ""},
+      {"receive after transmit", kBase, kBase, at(kBase, 1030, 1010), 11, ""},
+      {"negative delay", kBase, kBase, at(kBase, 1000, 1100), 12, ""},
+      {"transmit before 1970", kBase, kBase,
+       at(QDateTime(QDate(1969, 12, 31), QTime(23, 59, 0), QTimeZone::utc()), 1010, 1030), 13, ""},
+      {"transmit 69 years from the PC clock", pc1950, pc1950.addYears(67),
+       at(pc1950.addYears(69), 1010, 1030), 13, ""},
+  };
+  control.setSynchronizing(true);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int setsBefore = fakeClock.setCalls().size();
+    {
+      fakeClock.setNow(c.pc);
+      testenv::clearLog();
+      EventRecorder recorder(control);
+      server.setAnswers({c.refused});
+      ASSERT_TRUE(control.SNTPStart());
+      recorder.waitForEvent();
+      ASSERT_EQ(recorder.events().size(), 1);
+      EXPECT_EQ(recorder.events()[0].kind, Outcome::Failed);
+      EXPECT_EQ(control.LastError(), c.code);
+      EXPECT_TRUE(control.LastErrorText().endsWith(QString::fromLatin1(c.detail)))
+          << control.LastErrorText().toStdString();
+      EXPECT_EQ(recorder.statuses().size(), 1);
+      EXPECT_EQ(fakeClock.setCalls().size(), setsBefore);
+      if (*c.detail != '\0')
+        EXPECT_TRUE(testenv::logContains(QStringLiteral("SNTPControl"), QString::fromLatin1(c.detail)));
+    }
+    {
+      fakeClock.setNow(c.pc);
+      EventRecorder recorder(control);
+      server.setAnswers({c.refused, at(c.server, 1010, 1030)});
+      ASSERT_TRUE(control.SNTPStart());
+      recorder.waitForEvent();
+      ASSERT_EQ(recorder.events().size(), 1);
+      EXPECT_EQ(recorder.events()[0].kind, Outcome::Adjust);
+      EXPECT_EQ(control.LastError(), 0);
+      // Own time (PC + 40 ms) plus the offset (server - PC + 1000 ms).
+      ASSERT_EQ(fakeClock.setCalls().size(), setsBefore + 1);
+      EXPECT_EQ(fakeClock.setCalls().last().toUTC(), c.server.addMSecs(1040));
+    }
+  }
 }
 
 TEST_F(ControlTest, AnswerLongerThan48BytesUsesTheFirst48) {
@@ -192,8 +270,6 @@ TEST_F(ControlTest, ReferenceIdentifierFormsByStratum) {
       {1, QByteArray("GPS\0", 4), QStringLiteral("GPS") + QChar(0)},
       {2, QByteArray("\xC0\x00\x02\x0A", 4), QStringLiteral("192.0.2.10")},
       {15, QByteArray("\x0A\xFF\x00\x01", 4), QStringLiteral("10.255.0.1")},
-      {0, QByteArray("RATE", 4), QString()},
-      {16, QByteArray("\x0A\x00\x00\x01", 4), QString()},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stratum);
@@ -214,6 +290,7 @@ TEST_F(ControlTest, ReferenceIdentifierFormsByStratum) {
 TEST_F(ControlTest, TimestampWithTopBitSetReadsAsUnsigned) {
   AnswerSpec answer = standardAnswer();
   answer.rawTransmit = rv::NtpTimestamp{3758096384u, 0};
+  answer.receiveDays = rv::ntpToDayNumber(*answer.rawTransmit) - 20 / kMsPerDay;
   server.setAnswers({answer});
   ASSERT_TRUE(control.SNTPStart());
   recorder.waitForEvent();
@@ -234,10 +311,14 @@ TEST_F(ControlTest, StartThatCannotSendFailsAtOnceWithCode3) {
       {"double..dot", 123},
       {"127.0.0.1", 0},
       {"127.0.0.1", 70000},
+      // The socket for an IPv6 address takes IPv6 only: the send itself
+      // fails (to a loopback address, had it gone out).
+      {"::ffff:127.0.0.1", 123},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.host);
     SCOPED_TRACE(c.port);
+    testenv::clearLog();
     EventRecorder recorder(control);
     control.setSNTPServerName(QString::fromUtf8(c.host));
     control.setSNTPServerPort(c.port);
@@ -249,8 +330,33 @@ TEST_F(ControlTest, StartThatCannotSendFailsAtOnceWithCode3) {
     EXPECT_FALSE(control.isWaiting());
     EventRecorder::settle(50);
     EXPECT_TRUE(recorder.events().isEmpty());
+    EXPECT_EQ(testenv::logEntries().size(), 1) << testenv::logLines().join(QLatin1Char('\n')).toStdString();
   }
   EXPECT_TRUE(server.requests().isEmpty());
+}
+
+// A server name is looked up in the background; the request goes out once
+// the address is known. A request closed during the lookup sends nothing
+// when the lookup comes back later.
+TEST_F(ControlTest, ServerNameIsLookedUpBeforeTheRequestGoesOut) {
+  control.setSNTPServerName(QStringLiteral("localhost"));
+  server.setAnswers({standardAnswer()});
+
+  ASSERT_TRUE(control.SNTPStart());
+  EXPECT_TRUE(control.isWaiting());
+  control.SNTPClose();
+  EventRecorder::settle(100);
+  ASSERT_EQ(recorder.events().size(), 1);
+  EXPECT_EQ(control.LastError(), 5);
+  EXPECT_TRUE(server.requests().isEmpty());
+
+  EventRecorder second(control);
+  ASSERT_TRUE(control.SNTPStart());
+  second.waitForEvent();
+  ASSERT_EQ(second.events().size(), 1);
+  EXPECT_EQ(second.events()[0].kind, Outcome::Time);
+  EXPECT_NEAR(toMs(second.events()[0].offset), 1000, 0.001);
+  EXPECT_EQ(server.requests().size(), 1);
 }
 
 TEST_F(ControlTest, CloseWhileWaitingFailsOnceWithCode5) {

@@ -5,7 +5,8 @@
 //
 // On an answer it prints, one per line: the server time (UTC), the offset
 // and the round-trip delay in milliseconds, the stratum and the reference
-// identifier, and exits 0. A time-out, a refused answer or a clock that
+// identifier (bytes outside printable ASCII written as \xHH), and exits 0.
+// A time-out, a refused answer, a name that does not resolve or a clock that
 // could not be set exits 1 with "error CODE: text" on standard error; a bad
 // command line exits 2.
 #include <QCoreApplication>
@@ -20,6 +21,7 @@
 
 #include "platform/Log.h"
 #include "timesync/SNTPControl.h"
+#include "timesync/SntpPacket.h"
 #include "timesync/SntpErrors.h"
 
 namespace {
@@ -31,15 +33,17 @@ const char kUsage[] =
     "Asks the SNTP server HOST (port 123 unless PORT is given; an IPv6 address\n"
     "with a port is written [ADDRESS]:PORT) once and prints the server time\n"
     "(UTC), the clock offset and the round-trip delay in milliseconds, the\n"
-    "stratum and the reference identifier, one per line.\n"
+    "stratum and the reference identifier, one per line; a byte of the\n"
+    "reference identifier outside printable ASCII is written as \\xHH.\n"
     "\n"
     "  --set          also set the PC clock to its own time plus the offset\n"
     "                 (needs the CAP_SYS_TIME capability)\n"
-    "  --timeout MS   wait at most MS milliseconds for the answer (5000)\n"
+    "  --timeout MS   wait at most MS milliseconds for the name lookup and the\n"
+    "                 answer together (5000)\n"
     "\n"
-    "Exit status: 0 on an answer, 1 on a time-out, a refused answer or a clock\n"
-    "that could not be set (\"error CODE: text\" on standard error), 2 on a bad\n"
-    "command line.\n";
+    "Exit status: 0 on an answer; 1 on a time-out, a refused answer, a name that\n"
+    "does not resolve or a clock that could not be set (\"error CODE: text\" on\n"
+    "standard error); 2 on a bad command line.\n";
 
 void printLine(std::FILE* to, const QString& line) {
   const QByteArray bytes = line.toUtf8();
@@ -47,9 +51,11 @@ void printLine(std::FILE* to, const QString& line) {
   std::fputc('\n', to);
 }
 
-// "host", "host:port", "[v6]:port" or a bare IPv6 address.
+// "host", "host:port", "[v6]:port" or a bare IPv6 address. A colon must be
+// followed by a port: "host:" is no server.
 bool parseServer(const QString& text, QString& host, qint32& port) {
   port = rv::SNTPControl::kDefaultPort;
+  bool hasPort = false;
   QString portText;
   if (text.startsWith(QLatin1Char('['))) {
     const int close = text.indexOf(QLatin1Char(']'));
@@ -58,15 +64,17 @@ bool parseServer(const QString& text, QString& host, qint32& port) {
     const QString rest = text.mid(close + 1);
     if (!rest.isEmpty()) {
       if (!rest.startsWith(QLatin1Char(':'))) return false;
+      hasPort = true;
       portText = rest.mid(1);
     }
   } else if (text.count(QLatin1Char(':')) == 1) {
+    hasPort = true;
     host = text.section(QLatin1Char(':'), 0, 0);
     portText = text.section(QLatin1Char(':'), 1);
   } else {
     host = text;
   }
-  if (!portText.isNull()) {
+  if (hasPort) {
     bool ok = false;
     port = portText.toInt(&ok);
     if (!ok || port < 1 || port > 65535) return false;
@@ -81,12 +89,6 @@ QString utcText(double days) {
   return epoch.addMSecs(std::llround(days * 86400000.0))
              .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) +
          QStringLiteral(" UTC");
-}
-
-// Printable form of the reference identifier: NUL characters are left out.
-QString printableReference(QString id) {
-  id.remove(QChar(0));
-  return id;
 }
 
 }  // namespace
@@ -140,7 +142,7 @@ int main(int argc, char** argv) {
     printLine(stdout, QStringLiteral("offset: %1 ms").arg(msText(offset)));
     printLine(stdout, QStringLiteral("delay: %1 ms").arg(msText(delay)));
     printLine(stdout, QStringLiteral("stratum: %1").arg(control.SNTPServerStratum()));
-    printLine(stdout, QStringLiteral("reference: ") + printableReference(control.SNTPServerReferenceID()));
+    printLine(stdout, QStringLiteral("reference: ") + rv::escapedSntpText(control.SNTPServerReferenceID()));
   };
   QObject::connect(&control, &rv::SNTPControl::OnTime, [&](double, double offset, double delay) {
     printAnswer(offset, delay);
@@ -153,8 +155,6 @@ int main(int argc, char** argv) {
     status = 0;
     app.quit();
   });
-  QObject::connect(&control, &rv::SNTPControl::statusText,
-                   [&](const QString& text) { printLine(stderr, text); });
   QObject::connect(&control, &rv::SNTPControl::OnTimeFailed, [&] {
     status = 1;
     app.quit();
@@ -162,9 +162,7 @@ int main(int argc, char** argv) {
 
   if (control.SNTPStart()) app.exec();
   if (status != 0) {
-    printLine(stderr, QStringLiteral("error %1: %2")
-                          .arg(control.LastError())
-                          .arg(rv::sntpErrorText(control.LastError())));
+    printLine(stderr, QStringLiteral("error %1: %2").arg(control.LastError()).arg(control.LastErrorText()));
   }
   return status;
 }

@@ -223,11 +223,13 @@ void frmRVMain::Form_Load() {
 
 void frmRVMain::adjustClockAtLoad() {
   loadSNTPControlProperties(*m_sntp);
-  // A clock that could not be set says why in panel 1; the panel is the
-  // connection's context so a late answer never reaches a closed window.
+  // A request that ends without setting the clock (no answer, a name that
+  // does not resolve, a refused answer, no right to set the clock) says why
+  // in panel 1; the panel is the connection's context so a late outcome
+  // never reaches a closed window.
   connect(m_sntp, &SNTPControl::statusText, m_panelStatus, &QLabel::setText);
   // Asks the time server and sets the clock when TimePrepare is "1"; only a
-  // failure to send reaches the user.
+  // start that fails at once shows a message box.
   rv::adjustClockAtLoad(*m_sntp, settings(), prompter());
 }
 
