@@ -303,11 +303,13 @@ QString Connection::damagedAttachment(const QString& sql) {
 }
 
 // The alias of the attached source that an INSERT, UPDATE or DELETE writes
-// to: its target is the first name of the statement, "jlN"."table" for a
-// link. Empty for a statement that writes to this file or reads only.
+// to: the name after INSERT INTO, UPDATE or DELETE FROM (a WITH clause may
+// come first), "jlN"."table" for a link. Empty for a statement that writes
+// to this file or reads only.
 QString Connection::writtenAlias(const QString& sql) const {
   static const QRegularExpression target(
-      QStringLiteral("^\\s*(?:INSERT|REPLACE|UPDATE|DELETE)\\b[^\"]*\"(jl\\d+)\"\\."),
+      QStringLiteral("\\b(?:INSERT(?:\\s+OR\\s+\\w+)?\\s+INTO|REPLACE\\s+INTO|UPDATE(?:\\s+OR\\s+\\w+)?|DELETE\\s+FROM)"
+                     "\\s+\"(jl\\d+)\"\\."),
       QRegularExpression::CaseInsensitiveOption);
   const auto m = target.match(sql);
   return m.hasMatch() ? m.captured(1) : QString();
