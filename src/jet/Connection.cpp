@@ -263,10 +263,9 @@ Error Connection::failure(int rc, const QString& sql) {
   // Read before the checks below replace them.
   const QString message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
   QString subject = m_path;
-  // A write into a link source failed in that file (or its log).
-  QString written = writtenAttachment(sql);
-  int systemErrno = 0;
-  if (!written.isEmpty()) systemErrno = systemErrnoOf(m_db, rc, writtenAlias(sql).toUtf8().constData());
+  // A write into a link source fails in that file (or its log).
+  const QString written = writtenAttachment(sql);
+  int systemErrno = written.isEmpty() ? 0 : systemErrnoOf(m_db, rc, writtenAlias(sql).toUtf8().constData());
   if (!systemErrno) systemErrno = systemErrnoOf(m_db, rc, "main");
   const int primary = rc & 0xff;
   if (primary == SQLITE_FULL || (primary == SQLITE_IOERR && isDiskFullErrno(systemErrno))) {
