@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <algorithm>
@@ -195,7 +196,7 @@ sqlite3_stmt* Connection::prepare(const QString& sql, Error& err) {
   const QByteArray utf8 = sql.toUtf8();
   const int rc = sqlite3_prepare_v2(m_db, utf8.constData(), static_cast<int>(utf8.size()), &stmt, nullptr);
   if (rc != SQLITE_OK) {
-    err = errorFromSqlite(m_db, rc, m_path);
+    err = failure(rc, sql);
     sqlite3_finalize(stmt);
     return nullptr;
   }
@@ -244,7 +245,80 @@ Error Connection::run(const QString& sql, const QVariantList& params, long long*
       *changes += sqlite3_changes64(m_db);
   }
   sqlite3_finalize(stmt);
-  if (rc != SQLITE_DONE) return errorFromSqlite(m_db, rc, m_path);
+  if (rc != SQLITE_DONE) return failure(rc, sql);
+  return {};
+}
+
+namespace {
+
+// Result codes after which the file that was read may be damaged.
+bool isDamageCode(int rc) {
+  const int primary = rc & 0xff;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_IOERR;
+}
+
+}  // namespace
+
+Error Connection::failure(int rc, const QString& sql) {
+  // Read before the checks below replace them.
+  const QString message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
+  QString subject = m_path;
+  // A write into a link source fails in that file (or its log).
+  const QString written = writtenAttachment(sql);
+  int systemErrno = written.isEmpty() ? 0 : systemErrnoOf(m_db, rc, writtenAlias(sql).toUtf8().constData());
+  if (!systemErrno) systemErrno = systemErrnoOf(m_db, rc, "main");
+  const int primary = rc & 0xff;
+  if (primary == SQLITE_FULL || (primary == SQLITE_IOERR && isDiskFullErrno(systemErrno))) {
+    if (!written.isEmpty()) subject = written;
+  } else if (isDamageCode(rc)) {
+    const QString damaged = damagedAttachment(sql);
+    if (!damaged.isEmpty()) subject = damaged;
+  }
+  return errorFromSqlite(rc, systemErrno, message, subject);
+}
+
+// SQLite's messages for a damaged page name no file. The attached sources
+// that the failed statement names are checked one by one (a quick check
+// reads each page of the file once; it runs only on this failure path);
+// the first one found damaged is the file to name. Empty when none is,
+// which leaves this connection's own file as the one named.
+QString Connection::damagedAttachment(const QString& sql) {
+  if (!m_db) return {};
+  for (const Attachment& a : m_attachments) {
+    const QString alias = quoteIdentifier(a.alias);
+    if (!sql.contains(alias + u'.')) continue;
+    sqlite3_stmt* stmt = nullptr;
+    const QByteArray check = QStringLiteral("PRAGMA %1.quick_check(1)").arg(alias).toUtf8();
+    int rc = sqlite3_prepare_v2(m_db, check.constData(), static_cast<int>(check.size()), &stmt, nullptr);
+    bool damaged = rc != SQLITE_OK && isDamageCode(rc);
+    if (rc == SQLITE_OK) {
+      rc = sqlite3_step(stmt);
+      damaged = rc == SQLITE_ROW ? columnText(stmt, 0) != QLatin1String("ok") : isDamageCode(rc);
+    }
+    sqlite3_finalize(stmt);
+    if (damaged) return a.path;
+  }
+  return {};
+}
+
+// The alias of the attached source that an INSERT, UPDATE or DELETE writes
+// to: the name after INSERT INTO, UPDATE or DELETE FROM (a WITH clause may
+// come first), "jlN"."table" for a link. Empty for a statement that writes
+// to this file or reads only.
+QString Connection::writtenAlias(const QString& sql) const {
+  static const QRegularExpression target(
+      QStringLiteral("\\b(?:INSERT(?:\\s+OR\\s+\\w+)?\\s+INTO|REPLACE\\s+INTO|UPDATE(?:\\s+OR\\s+\\w+)?|DELETE\\s+FROM)"
+                     "\\s+\"(jl\\d+)\"\\."),
+      QRegularExpression::CaseInsensitiveOption);
+  const auto m = target.match(sql);
+  return m.hasMatch() ? m.captured(1) : QString();
+}
+
+QString Connection::writtenAttachment(const QString& sql) const {
+  const QString alias = writtenAlias(sql);
+  if (alias.isEmpty()) return {};
+  for (const Attachment& a : m_attachments)
+    if (a.alias == alias) return a.path;
   return {};
 }
 
@@ -390,8 +464,9 @@ QList<NameResolver::ColumnDeclaration> Connection::columnDeclarations(const Sche
   QList<ColumnDeclaration> columns;
   int rc;
   while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) columns.append({columnText(stmt, 1), columnText(stmt, 2)});
+  const QString sql = QString::fromUtf8(sqlite3_sql(stmt));
   sqlite3_finalize(stmt);
-  if (rc != SQLITE_DONE) err = errorFromSqlite(m_db, rc, m_path);
+  if (rc != SQLITE_DONE) err = failure(rc, sql);
   return columns;
 }
 

@@ -54,6 +54,12 @@ class Connection : public NameResolver {
   Error run(const QString& sql, const QVariantList& params = {}, long long* changes = nullptr);
   // Prepares a statement; the caller finalizes it.
   sqlite3_stmt* prepare(const QString& sql, Error& err);
+  // The Jet error for result code `rc` of the SQLite statement `sql` on this
+  // connection, naming the file it concerns: a damaged file or a failed
+  // read may be an attached link source rather than this file, so on those
+  // codes the sources that `sql` names are checked and the first damaged
+  // one is named; a full disk names the link source that `sql` writes to.
+  Error failure(int rc, const QString& sql);
   void bind(sqlite3_stmt* stmt, const QVariantList& params);
 
   // Catalog.
@@ -77,6 +83,9 @@ class Connection : public NameResolver {
   Error loadCatalog();
   Error ensureCatalogTables();
   Error attach(const QString& sourcePath, int& index);
+  QString damagedAttachment(const QString& sql);
+  QString writtenAlias(const QString& sql) const;
+  QString writtenAttachment(const QString& sql) const;
 
   struct Attachment {
     QString alias;       // "jl0".."jl9"

@@ -74,6 +74,9 @@ Error compactDatabase(const QString& sourcePath, const QString& targetPath, Sour
   sqlite3_close_v2(db);
   if (err) {
     if (err.number == kUnrecognisedDb) err.text = QStringLiteral("Unrecognized database format '%1'").arg(sourcePath);
+    // The compacted copy is what found no room.
+    if (err.number == kDiskFull)
+      err = diskFullError(target.absoluteFilePath(), QStringLiteral("compacted copy of '%1'").arg(sourcePath));
     removeDatabaseFile(targetPath);  // a partial copy is of no use
   }
   return err;

@@ -32,6 +32,7 @@ Error byteCopy(const QString& source, const QString& temporary) {
   std::error_code ec;
   fs::copy_file(fs::path(QFile::encodeName(source).toStdString()), fs::path(QFile::encodeName(temporary).toStdString()),
                 fs::copy_options::overwrite_existing, ec);
+  if (ec && isDiskFullErrno(ec.value())) return diskFullError(temporary, QString::fromStdString(ec.message()));
   if (ec) return Error::make(kGeneral, QStringLiteral("Cannot copy '%1': %2").arg(source, QString::fromStdString(ec.message())));
   return {};
 }
@@ -109,6 +110,9 @@ Error copyDatabaseFile(const QString& source, const QString& target, CopyTarget 
     err = isSqliteFile(source) && !lock->accessFormat() ? snapshotCopy(from.absoluteFilePath(), temporary)
                                                         : byteCopy(source, temporary);
   }
+  // A copy that found no room names the file it makes and the room it needs.
+  if (err.number == kDiskFull)
+    err = diskFullError(to.absoluteFilePath(), QStringLiteral("copy of '%1'").arg(source), from.size());
   if (!err) {
     const QByteArray tmpName = QFile::encodeName(temporary);
     const QByteArray targetName = QFile::encodeName(to.absoluteFilePath());

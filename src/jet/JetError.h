@@ -54,16 +54,19 @@ enum ErrorNumber : int {
   kLinkedDdl = 3611,           // data definition on a linked table
   kObjectInvalid = 3420,       // database or recordset already closed
   kConversionError = 3421,     // value does not fit the field's type
+  kDiskFull = 3026,            // not enough space on disk
+  kDiskError = 3043,           // disk or network error (failed read or write)
 };
 
 struct Error {
   int number = kNoError;
   QString text;
+  QString file;  // the file the error is about, where it is known (disk full)
 
   bool ok() const { return number == kNoError; }
   explicit operator bool() const { return number != kNoError; }  // true = failed
   static Error none() { return {}; }
-  static Error make(int n, const QString& t) { return Error{n, t}; }
+  static Error make(int n, const QString& t) { return Error{n, t, {}}; }
 };
 
 }  // namespace jet

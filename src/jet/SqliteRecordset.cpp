@@ -63,7 +63,7 @@ Error SqliteRecordset::readRows(int limit) const {
     rows << row;
   }
   sqlite3_finalize(stmt);
-  if (rc != SQLITE_DONE && rc != SQLITE_ROW) return errorFromSqlite(m_connection->handle(), rc, m_connection->path());
+  if (rc != SQLITE_DONE && rc != SQLITE_ROW) return m_connection->failure(rc, m_sql);
   m_complete = rc == SQLITE_DONE;
   m_rows = std::move(rows);
   m_rowids = std::move(rowids);

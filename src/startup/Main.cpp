@@ -7,6 +7,7 @@
 #include "settings/AppSettings.h"
 #include "platform/AppState.h"
 #include "startup/SingleInstance.h"
+#include "startup/StartupFailure.h"
 #include "startup/StartupSteps.h"
 #include "startup/Version.h"
 
@@ -96,6 +97,7 @@ bool runStep(const std::function<StepResult()>& step) {
   const StepResult r = step();
   if (r.error && !isIgnorableStartupError(r.error)) {
     logError(kMain, r.error.number, r.error.text);
+    tellUserOfFatalError(r.error);
     return false;
   }
   return r.next == StepResult::Next::Continue;
@@ -130,6 +132,8 @@ StartupOutcome Main(const QStringList& arguments, StartupUi& ui) {
   if (!installDir.endsWith(QLatin1Char('/'))) installDir += QLatin1Char('/');
   appState().InstallDir = installDir;
   iniWriteString(QStringLiteral("main"), QStringLiteral("RVDir"), installDir, vozaIniPath());
+  // Settings, working databases and log are all written there.
+  if (!ensureInstallFolderWritable(installDir)) return StartupOutcome::Ended;
 
   // 4. Settings (the result is not tested).
   GetIniFile();

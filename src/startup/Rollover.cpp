@@ -92,7 +92,9 @@ jet::Error RefreshBakCopy(const QString& path) {
     return jet::Error::make(kErrFileNotFound, QStringLiteral("ファイルが見つかりません。(") + path + ")");
   if (QFile::exists(bak) && !jet::removeDatabaseFile(bak))
     return jet::Error::make(kErrPathFileAccess, QStringLiteral("削除できません。(") + bak + ")");
-  if (!Fun_blnCopyFile(path, bak, CopyMode::Overwrite))
+  const jet::Error copied = jet::copyDatabaseFile(path, bak, jet::CopyTarget::Overwrite);
+  if (copied.number == jet::kDiskFull) return copied;  // the cause is what the user must know
+  if (copied)
     return jet::Error::make(kErrPathFileAccess,
                             QStringLiteral("コピーできません。(") + path + " -> " + bak + ")");
   return jet::Error::none();

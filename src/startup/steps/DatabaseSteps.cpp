@@ -57,9 +57,11 @@ StepResult AddinItemsStep() {
   const AppSettings& s = settings();
   showStartupStatus(QStringLiteral("アドインの設定中です。"));
   bool ok = false;
-  DbHandle dbsVozaT = DBOpn(s.VozaThisPath, ok);
+  jet::Error failure;
+  DbHandle dbsVozaT = DBOpn(s.VozaThisPath, ok, false, QString(), &failure);
   logProgress(kMain, "ThisMDB [" + s.VozaThisPath + "]");
   if (!ok || !dbsVozaT) {
+    if (failure.number == jet::kDiskFull) return StepResult::raised(failure);  // the user must be told
     return StepResult::raised(jet::Error::make(
         jet::kObjectNotSet, QStringLiteral("データベースを開けません (%1)").arg(s.VozaThisPath)));
   }

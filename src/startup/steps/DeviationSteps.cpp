@@ -30,9 +30,12 @@ StepResult PastDeviationStep() {
 
 StepResult DropWorkTableStep() {
   bool ok = false;
-  DbHandle db = DBOpn(settings().RvMdbPath, ok);
-  if (!ok || !db)
+  jet::Error failure;
+  DbHandle db = DBOpn(settings().RvMdbPath, ok, false, QString(), &failure);
+  if (!ok || !db) {
+    if (failure.number == jet::kDiskFull) return StepResult::raised(failure);  // the user must be told
     return StepResult::raised(jet::Error::make(jet::kObjectNotSet, QStringLiteral("RV.mdb could not be opened")));
+  }
   const jet::Error e = db->execute(QStringLiteral("DROP TABLE 今週データ"));
   db->close();
   if (e) return StepResult::raised(e);
