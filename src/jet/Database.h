@@ -63,6 +63,14 @@ class Database {
   virtual QString property(const QString& name, Error& err) const = 0;
   virtual Error setProperty(const QString& name, const QString& value) = 0;
 
+  // Attaches the source files of the named links now, all at once. A
+  // statement reaches a link's source by attaching it, which SQLite does not
+  // allow inside a transaction: a transaction that uses links names them
+  // here before beginTrans, and its statements then use only those sources.
+  // Errors: 3078 for a name that is no table or link, the link's error when
+  // its source cannot be reached, 3000 for more than ten source files.
+  virtual Error attachLinks(const QStringList& names) = 0;
+
   virtual Error beginTrans() = 0;
   virtual Error commitTrans() = 0;
   virtual Error rollback() = 0;
