@@ -17,7 +17,7 @@ const QByteArray kBackedUp = QByteArrayLiteral("backedup=");
 
 QString weeklySwitchMarkerPath() { return appState().InstallDir + QStringLiteral("RVWeekSwitch.pending"); }
 
-bool weeklySwitchPending() { return QFileInfo::exists(weeklySwitchMarkerPath()); }
+bool weeklySwitchPending() { return QFileInfo(weeklySwitchMarkerPath()).isFile(); }
 
 WeeklySwitchRecord readWeeklySwitchMarker() {
   WeeklySwitchRecord record;
