@@ -277,12 +277,6 @@ Error Connection::attach(const QString& sourcePath, int& index) {
       m_attachments[i].lastUse = m_statementMark;
       return {};
     }
-  // SQLite attaches (and detaches) no file inside a transaction: the
-  // sources a transaction uses are attached before it begins
-  // (Database::attachLinks).
-  if (m_transactionDepth > 0)
-    return Error::make(kGeneral, QStringLiteral("The link source '%1' was not attached before the transaction began")
-                                     .arg(absolute));
   Error err;
   Attachment a;
   a.path = absolute;
