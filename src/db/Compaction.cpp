@@ -11,6 +11,7 @@
 // and the file stays as it is.
 #include "db/Compaction.h"
 
+#include "db/DamagedCopy.h"
 #include "db/DbFileFormat.h"
 #include "jet/Database.h"
 #include "jet/DatabaseFiles.h"
@@ -195,6 +196,24 @@ void MdbBackup(const QString& path) {
   auto generation = [&path](qint32 n) {
     return path + QLatin1Char('.') + QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'));
   };
+  const QString newest = generation(1);
+
+  // The new generation is made and checked first, under a temporary name:
+  // a damaged file, or a copy that fails half-way, rotates no older
+  // generation away.
+  QString fresh;
+  if (QFileInfo::exists(path)) {
+    fresh = jet::temporaryCopyName(newest);
+    if (const jet::Error err = jet::snapshotDatabaseFile(path, fresh)) {
+      if (err.number == jet::kDamagedDatabase) {
+        reportDamagedSource(QStringLiteral("MdbBackup"), err, path, newest);
+      } else {
+        logError(QStringLiteral("MdbBackup"), err.number,
+                 QStringLiteral("cannot copy ") + path + QStringLiteral(" to ") + newest + QStringLiteral(": ") + err.text);
+      }
+      return;
+    }
+  }
 
   for (qint32 n = sedai; n >= 1; --n) {
     const QString file = generation(n);
@@ -205,18 +224,20 @@ void MdbBackup(const QString& path) {
     if (!done) {
       logError(QStringLiteral("MdbBackup"), jet::kGeneral,
                (n == sedai ? QStringLiteral("cannot delete ") : QStringLiteral("cannot rename ")) + file);
+      if (!fresh.isEmpty()) jet::removeDatabaseFile(fresh);
       return;
     }
   }
 
-  if (QFileInfo::exists(path)) {
-    const QString newest = generation(1);
-    if (!Fun_blnCopyFile(path, newest, CopyMode::Overwrite)) {
+  if (!fresh.isEmpty()) {
+    if (::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(newest).constData()) != 0) {
       logError(QStringLiteral("MdbBackup"), jet::kGeneral, QStringLiteral("cannot copy ") + path +
                                                                 QStringLiteral(" to ") + newest);
+      jet::removeDatabaseFile(fresh);
       jet::removeDatabaseFile(newest);
       return;
     }
+    syncFolder(newest);
   }
 
   // Generations beyond the current count, left from a larger setting. Only
@@ -245,6 +266,8 @@ void MdbBackup(const QString& path) {
 bool Fun_blnCopyFile(const QString& source, const QString& destination, CopyMode mode) {
   const jet::Error err = jet::copyDatabaseFile(
       source, destination, mode == CopyMode::FailIfExists ? jet::CopyTarget::FailIfExists : jet::CopyTarget::Overwrite);
+  // A damaged source is more than a failed copy: the user must learn of it.
+  if (err.number == jet::kDamagedDatabase) reportDamagedSource(QStringLiteral("Fun_blnCopyFile"), err, source, destination);
   return !err;
 }
 

@@ -15,13 +15,17 @@ namespace rv {
 bool DBComp(const QString& path);
 // Adds the current state of `path` as the newest backup generation ".001",
 // keeping `AppSettings::Sedai` generations (".001" newest) and deleting
-// numbered generations beyond that. Failures are logged "MdbBackup" and end
-// the backup of this file.
+// numbered generations beyond that. The new generation is copied and
+// checked before any older one is rotated: a damaged file (logged, and the
+// user told which file and that the older generations are kept) or a
+// failed copy leaves the generations as they were. Failures are logged
+// "MdbBackup" and end the backup of this file.
 void MdbBackup(const QString& path);
 // Copies `source` to `destination`; in FailIfExists mode the copy fails
 // when the destination exists. A database is copied as one consistent
 // snapshot while other processes keep using it (jet::copyDatabaseFile).
-// False (not logged) when the copy fails.
+// False (not logged) when the copy fails; a damaged source, which never
+// replaces the destination, is logged "Fun_blnCopyFile" and the user told.
 enum class CopyMode { Overwrite, FailIfExists };
 bool Fun_blnCopyFile(const QString& source, const QString& destination, CopyMode mode);
 

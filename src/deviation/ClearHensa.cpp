@@ -4,6 +4,7 @@
 
 #include "db/DbAccess.h"
 #include "deviation/HensaIndices.h"
+#include "platform/KillPoint.h"
 #include "platform/Log.h"
 #include "settings/AppSettings.h"
 
@@ -38,13 +39,22 @@ QString deleteGoneSql(const HensaIndex& ix) {
 
 bool fail(jet::Database* db, const jet::Error& e) {
   logError(kSource, e.number, e.text);
-  if (db) db->close();
+  if (db) db->close();  // an open transaction is rolled back with it
   return false;
+}
+
+// Every table the move names: the four score tables, their past tables and
+// the race table. They are links, whose source files must be attached
+// before the transaction begins.
+QStringList tablesOfTheMove() {
+  QStringList names{QStringLiteral("T番組データ")};
+  for (const HensaIndex& ix : hensaIndicesRunOrder()) names << ix.scoreTable() << ix.pastScoreTable();
+  return names;
 }
 
 }  // namespace
 
-bool ClearHensa() {
+bool ClearHensa(const std::function<bool()>& beforeCommit) {
   bool ok = false;
   DbHandle db = DBOpn(settings().RvMdbPath, ok);
   if (!ok || !db) return fail(nullptr, jet::Error::make(jet::kObjectNotSet, QStringLiteral("RV.mdb could not be opened")));
@@ -60,12 +70,18 @@ bool ClearHensa() {
     }
   }
 
+  if (const jet::Error e = db->attachLinks(tablesOfTheMove()); e) return fail(db.get(), e);
+  if (const jet::Error e = db->beginTrans(); e) return fail(db.get(), e);
   for (const HensaIndex& ix : hensaIndicesRunOrder()) {
     if (const jet::Error e = db->execute(copyToPastSql(ix)); e) return fail(db.get(), e);
   }
+  killPoint("ClearHensa.copied");
   for (const HensaIndex& ix : hensaIndicesRunOrder()) {
     if (const jet::Error e = db->execute(deleteGoneSql(ix)); e) return fail(db.get(), e);
   }
+  if (beforeCommit && !beforeCommit())
+    return fail(db.get(), jet::Error::make(jet::kGeneral, QStringLiteral("the move was not committed")));
+  if (const jet::Error e = db->commitTrans(); e) return fail(db.get(), e);
   db->close();
   return true;
 }

@@ -2,6 +2,8 @@
 // the current race program move into the past tables.
 #pragma once
 
+#include <functional>
+
 namespace rv {
 
 // Decides by 偏差値（ＩＤＭ） alone: when it holds rows whose race is not in
@@ -9,8 +11,13 @@ namespace rv {
 // are gone are copied into the four past tables (a row whose key is already
 // there keeps the stored values) and deleted from the current tables, and
 // the result is true. False when the IDM table has no such row (nothing is
-// touched) or on failure (logged under "ClearHensa"; statements already run
-// stay done).
-bool ClearHensa();
+// touched) or on failure (logged under "ClearHensa").
+//
+// The copies and deletions are one transaction: a failure, or a process
+// killed half-way, leaves the tables as they were before, never last
+// week's rows in both places or in neither. `beforeCommit`, when given, runs
+// after the statements and before the commit; false from it rolls the move
+// back (a failure as above, logged by the callee).
+bool ClearHensa(const std::function<bool()>& beforeCommit = {});
 
 }  // namespace rv

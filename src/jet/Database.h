@@ -63,6 +63,17 @@ class Database {
   virtual QString property(const QString& name, Error& err) const = 0;
   virtual Error setProperty(const QString& name, const QString& value) = 0;
 
+  // Attaches the source files of the named links now, all at once, before
+  // a transaction that uses them begins. A statement reaches a link's source
+  // by attaching it, at most ten at a time, making room by detaching the
+  // least recently used one; but a file that an open transaction has read
+  // or written cannot be detached until the transaction ends. Naming the
+  // links first means that a source that cannot be reached, or one too
+  // many, fails the transaction before anything is written, not half-way.
+  // Errors: 3078 for a name that is no table or link, the link's error when
+  // its source cannot be reached, 3000 for more than ten source files.
+  virtual Error attachLinks(const QStringList& names) = 0;
+
   virtual Error beginTrans() = 0;
   virtual Error commitTrans() = 0;
   virtual Error rollback() = 0;

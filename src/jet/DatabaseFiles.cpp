@@ -11,6 +11,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include <QRegularExpression>
+
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -68,7 +71,26 @@ Error snapshotCopy(const QString& source, const QString& temporary) {
   }
   sqlite3_close_v2(to);
   sqlite3_close_v2(from);
+  // A source whose pages cannot be read as a database is damaged.
+  if (err.number == kUnrecognisedDb)
+    err = Error::make(kDamagedDatabase, QStringLiteral("The database '%1' is damaged (%2)").arg(source, err.text));
   return err;
+}
+
+bool syncFile(const QString& path) {
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = ::fsync(fd) == 0;
+  ::close(fd);
+  return synced;
+}
+
+void syncFolderOf(const QString& path) {
+  const int fd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+                        O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
 }
 
 }  // namespace
@@ -87,6 +109,71 @@ bool removeDatabaseFile(const QString& path) {
   return true;
 }
 
+Error checkDatabaseFile(const QString& path, const QString& subject) {
+  if (!isSqliteFile(path)) return {};
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+  QStringList findings;
+  if (rc == SQLITE_OK) {
+    sqlite3_stmt* stmt = nullptr;
+    // At most a few findings: one is enough to refuse the file.
+    rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(5)", -1, &stmt, nullptr);
+    if (rc == SQLITE_OK) {
+      while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+        findings << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+      sqlite3_finalize(stmt);
+    }
+  }
+  Error err;
+  if (rc != SQLITE_OK && rc != SQLITE_DONE) {
+    const int primary = rc & 0xff;
+    if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
+      err = Error::make(kDamagedDatabase, QStringLiteral("The database '%1' is damaged (%2)")
+                                              .arg(subject, QString::fromUtf8(sqlite3_errmsg(db))));
+    else
+      err = errorFromSqlite(db, rc, subject);
+  } else if (findings != QStringList{QStringLiteral("ok")}) {
+    err = Error::make(kDamagedDatabase,
+                      QStringLiteral("The database '%1' is damaged (%2)").arg(subject, findings.join(QStringLiteral("; "))));
+  }
+  sqlite3_close_v2(db);
+  return err;
+}
+
+QString temporaryCopyName(const QString& target) {
+  return QFileInfo(target).absoluteFilePath() + QStringLiteral(".%1.copying").arg(::getpid());
+}
+
+qint64 temporaryCopyOwner(const QString& fileName) {
+  static const QRegularExpression form(QStringLiteral("^.+\\.([0-9]{1,18})\\.copying$"));
+  const QRegularExpressionMatch m = form.match(fileName);
+  return m.hasMatch() ? m.captured(1).toLongLong() : 0;
+}
+
+Error snapshotDatabaseFile(const QString& source, const QString& temporary) {
+  const QFileInfo from(source);
+  if (!from.isFile()) {
+    if (!from.absoluteDir().exists()) return Error::make(kBadPath, QStringLiteral("'%1' is not a valid path").arg(source));
+    return Error::make(kFileNotFound, QStringLiteral("Could not find file '%1'").arg(source));
+  }
+  removeDatabaseFile(temporary);
+  Error err;
+  bool checked = false;
+  {
+    // The shared lock keeps a compaction from swapping the source mid-copy.
+    const std::shared_ptr<SharedFileLock> lock = SharedFileLock::acquire(from.absoluteFilePath(), kLockWaitMs, err);
+    if (err) return err;
+    checked = isSqliteFile(source) && !lock->accessFormat();
+    err = checked ? snapshotCopy(from.absoluteFilePath(), temporary) : byteCopy(source, temporary);
+  }
+  // The check reads the snapshot itself: exactly what would be kept.
+  if (!err && checked) err = checkDatabaseFile(temporary, source);
+  if (!err && !syncFile(temporary))
+    err = Error::make(kGeneral, QStringLiteral("Cannot write '%1' to disk").arg(temporary));
+  if (err) removeDatabaseFile(temporary);
+  return err;
+}
+
 Error copyDatabaseFile(const QString& source, const QString& target, CopyTarget mode) {
   const QFileInfo from(source);
   if (!from.isFile()) {
@@ -100,32 +187,24 @@ Error copyDatabaseFile(const QString& source, const QString& target, CopyTarget 
 
   // Written under a temporary name in the target's folder, then put in
   // place by one rename (or link, which never replaces a file).
-  const QString temporary = to.absoluteFilePath() + QStringLiteral(".%1.copying").arg(::getpid());
-  removeDatabaseFile(temporary);
-  Error err;
-  {
-    // The shared lock keeps a compaction from swapping the source mid-copy.
-    const std::shared_ptr<SharedFileLock> lock = SharedFileLock::acquire(from.absoluteFilePath(), kLockWaitMs, err);
-    if (err) return err;
-    err = isSqliteFile(source) && !lock->accessFormat() ? snapshotCopy(from.absoluteFilePath(), temporary)
-                                                        : byteCopy(source, temporary);
-  }
+  const QString temporary = temporaryCopyName(to.absoluteFilePath());
+  Error err = snapshotDatabaseFile(source, temporary);
   // A copy that found no room names the file it makes and the room it needs.
   if (err.number == kDiskFull)
     err = diskFullError(to.absoluteFilePath(), QStringLiteral("copy of '%1'").arg(source), from.size());
-  if (!err) {
-    const QByteArray tmpName = QFile::encodeName(temporary);
-    const QByteArray targetName = QFile::encodeName(to.absoluteFilePath());
-    if (mode == CopyTarget::FailIfExists) {
-      if (::link(tmpName.constData(), targetName.constData()) != 0)
-        err = QFileInfo::exists(target) ? Error::make(kDatabaseExists, QStringLiteral("Database '%1' already exists").arg(target))
-                                        : Error::make(kGeneral, QStringLiteral("Cannot create '%1'").arg(target));
-    } else {
-      removeSideFiles(to.absoluteFilePath());
-      if (::rename(tmpName.constData(), targetName.constData()) != 0)
-        err = Error::make(kGeneral, QStringLiteral("Cannot replace '%1'").arg(target));
-    }
+  if (err) return err;
+  const QByteArray tmpName = QFile::encodeName(temporary);
+  const QByteArray targetName = QFile::encodeName(to.absoluteFilePath());
+  if (mode == CopyTarget::FailIfExists) {
+    if (::link(tmpName.constData(), targetName.constData()) != 0)
+      err = QFileInfo::exists(target) ? Error::make(kDatabaseExists, QStringLiteral("Database '%1' already exists").arg(target))
+                                      : Error::make(kGeneral, QStringLiteral("Cannot create '%1'").arg(target));
+  } else {
+    removeSideFiles(to.absoluteFilePath());
+    if (::rename(tmpName.constData(), targetName.constData()) != 0)
+      err = Error::make(kGeneral, QStringLiteral("Cannot replace '%1'").arg(target));
   }
+  if (!err) syncFolderOf(to.absoluteFilePath());
   removeDatabaseFile(temporary);
   return err;
 }

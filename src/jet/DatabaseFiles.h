@@ -26,12 +26,35 @@ enum class CopyTarget { Overwrite, FailIfExists };
 // Copies the database at `source` to `target` as one consistent snapshot
 // (every write committed before the copy began, none after), also while
 // other processes read and write the source. The target appears complete
-// or not at all; it is a self-contained file without side files. A source
-// that is no database file of this system (an Access-format file, a file
-// of another kind) is copied byte for byte. Errors: 3024/3044 missing
-// source, 3204 target exists with FailIfExists, 3045 source held for a
-// compaction, 3051 and 3000 for failures of the file system.
+// or not at all, written to disk before it takes the target's name; it is
+// a self-contained file without side files. A damaged source never
+// replaces the target: the snapshot must pass SQLite's quick_check before
+// it is put in place, else the target stays as it was (3049, the text
+// names the source). A source that is no database file of this system (an
+// Access-format file, a file of another kind) is copied byte for byte,
+// unchecked. Errors: 3024/3044 missing source, 3204 target exists with
+// FailIfExists, 3045 source held for a compaction, 3049 damaged source,
+// 3051 and 3000 for failures of the file system.
 Error copyDatabaseFile(const QString& source, const QString& target, CopyTarget mode);
+
+// The first half of copyDatabaseFile for callers that put the copy in
+// place themselves: writes the checked snapshot of `source` to `temporary`
+// (replaced when it exists; best named by temporaryCopyName) and syncs it
+// to disk. Same errors; on failure no file is left at `temporary`.
+Error snapshotDatabaseFile(const QString& source, const QString& temporary);
+
+// Checks the SQLite file at `path` with quick_check: 3049 naming `subject`
+// when it reports damage, or the file cannot be read as a database. A file
+// that is no SQLite file is not checked.
+Error checkDatabaseFile(const QString& path, const QString& subject);
+
+// The name a copy to `target` is written under until it is complete:
+// "<target>.<pid>.copying" in the target's folder, pid of this process. A
+// process killed during a copy leaves such a file behind.
+QString temporaryCopyName(const QString& target);
+// The pid in a file name of that form (exactly "<name>.<digits>.copying"),
+// or 0 when `fileName` is not one.
+qint64 temporaryCopyOwner(const QString& fileName);
 
 // Removes the database file and its side files. Only for a file that no
 // process has open (the caller holds its ExclusiveFileLock or knows it is

@@ -21,6 +21,7 @@ enum ErrorNumber : int {
   kObjectExists = 3012,
   kItemNotFound = 3265,        // item not found in this collection
   kUnrecognisedDb = 3343,
+  kDamagedDatabase = 3049,     // the file fails the integrity check: damaged
   kExclusiveInUse = 3356,      // database opened exclusively by another user
   kTableNotExist = 3371,
   kTableNotExist2 = 3376,

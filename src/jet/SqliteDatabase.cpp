@@ -173,6 +173,21 @@ Error SqliteDatabase::setProperty(const QString& name, const QString& value) {
   return m_connection->setProperty(name, value);
 }
 
+Error SqliteDatabase::attachLinks(const QStringList& names) {
+  if (!m_connection->isOpen()) return closedError();
+  // One statement mark for all of them, so that none is detached to make
+  // room for another.
+  m_connection->markStatement();
+  for (const QString& name : names) {
+    Error err;
+    const SchemaObject obj = m_connection->resolve(name, err);
+    if (err) return err;
+    if (obj.kind == SchemaObject::Kind::Missing)
+      return Error::make(kNotFound, QStringLiteral("The database engine cannot find the input table or query '%1'").arg(name));
+  }
+  return {};
+}
+
 Error SqliteDatabase::beginTrans() {
   if (!m_connection->isOpen()) return closedError();
   const int depth = m_connection->transactionDepth();

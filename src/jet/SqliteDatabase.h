@@ -32,6 +32,7 @@ class SqliteDatabase : public Database {
   QString property(const QString& name, Error& err) const override;
   Error setProperty(const QString& name, const QString& value) override;
 
+  Error attachLinks(const QStringList& names) override;
   Error beginTrans() override;
   Error commitTrans() override;
   Error rollback() override;

@@ -151,9 +151,10 @@ StartupOutcome Main(const QStringList& arguments, StartupUi& ui) {
   // 8. Database folder.
   if (!ensureDatabaseFolder(ui)) return StartupOutcome::Ended;
 
-  // 9 to 22.
+  // 9 to 22, after removing copies that a killed run left half-written.
   RolloverState rollover;
   const std::function<StepResult()> steps[] = {
+      RemoveStaleCopiesStep,
       CheckVersionsStep,
       OwnDatabasesStep,
       AddinItemsStep,

@@ -3,13 +3,16 @@
 #include "startup/Rollover.h"
 
 #include "db/Compaction.h"
+#include "db/DamagedCopy.h"
 #include "jet/DatabaseFiles.h"
 #include "platform/DriveReport.h"
+#include "platform/KillPoint.h"
 #include "platform/Log.h"
 #include "platform/Prompter.h"
 #include "settings/AppSettings.h"
 #include "platform/AppState.h"
 #include "startup/Main.h"
+#include "startup/WeeklySwitchMarker.h"
 
 #include <QFile>
 #include <QStringList>
@@ -40,8 +43,9 @@ bool CompactVozaThisAfterSwitch() {
   box.icon = MsgIcon::Error;
   box.buttons = MsgButtons::Ok;
   prompter().ask(box);
-  logError(QStringLiteral("Main"), 0,
-           QStringLiteral("データベース最適化失敗（voza_this.mdb）のため異常終了しました。"));
+  // The fatal entry: the text as the description, flag set.
+  Log::instance().Write(0, QStringLiteral("データベース最適化失敗（voza_this.mdb）のため異常終了しました。"),
+                        QStringLiteral("Main"), 0, true);
   return false;
 }
 
@@ -78,9 +82,20 @@ jet::Error OfferGenerationBackup() {
   box.buttons = MsgButtons::YesNo;
   if (prompter().ask(box) != MsgAnswer::Yes) return jet::Error::none();
 
+  // A switch resumed after a kill skips the files whose generation it has
+  // already written; each one done is recorded before the next begins.
+  WeeklySwitchRecord record = readWeeklySwitchMarker();
+  const bool recorded = weeklySwitchPending();
   for (const QString& path : weeklyBackupFiles()) {
+    if (record.backedUp.contains(path)) continue;
     showStartupStatus(QStringLiteral("データバックアップ中です\n") + path);
     MdbBackup(path);
+    if (!recorded) continue;
+    record.backedUp << path;
+    QString error;
+    if (!writeWeeklySwitchMarker(record, error))
+      logError(QStringLiteral("Main"), jet::kGeneral, QStringLiteral("週替わり処理の記録を書き込めません: ") + error);
+    killPoint("Rollover.backedUp");
   }
   showStartupStatus(kBusyStatus);
   return jet::Error::none();
@@ -90,13 +105,18 @@ jet::Error RefreshBakCopy(const QString& path) {
   const QString bak = path + QStringLiteral(".bak");
   if (!QFile::exists(path))
     return jet::Error::make(kErrFileNotFound, QStringLiteral("ファイルが見つかりません。(") + path + ")");
-  if (QFile::exists(bak) && !jet::removeDatabaseFile(bak))
-    return jet::Error::make(kErrPathFileAccess, QStringLiteral("削除できません。(") + bak + ")");
-  const jet::Error copied = jet::copyDatabaseFile(path, bak, jet::CopyTarget::Overwrite);
-  if (copied.number == jet::kDiskFull) return copied;  // the cause is what the user must know
-  if (copied)
+  // The fresh copy replaces the old one by one rename once it is complete
+  // and checked: a failed copy leaves the old ".bak", and a damaged file
+  // never replaces it. The start-up goes on after telling the user.
+  const jet::Error err = jet::copyDatabaseFile(path, bak, jet::CopyTarget::Overwrite);
+  if (err.number == jet::kDamagedDatabase) {
+    reportDamagedSource(QStringLiteral("Main"), err, path, bak);
+    return jet::Error::none();
+  }
+  if (err.number == jet::kDiskFull) return err;  // the cause is what the user must know
+  if (err)
     return jet::Error::make(kErrPathFileAccess,
-                            QStringLiteral("コピーできません。(") + path + " -> " + bak + ")");
+                            QStringLiteral("コピーできません。(") + path + " -> " + bak + ") " + err.text);
   return jet::Error::none();
 }
 

@@ -28,14 +28,19 @@ QStringList weeklyBackupFiles();
 
 // Asks whether to back up, and on Yes adds a new generation of the analysis
 // database, the account book's database and the two VOZA data files (in
-// that order). An error building the drive report is handed back.
+// that order). While a weekly switch is recorded as under way, files that
+// have their generation of this switch already are skipped and each file
+// done is added to the record. An error building the drive report is
+// handed back.
 jet::Error OfferGenerationBackup();
 
 // Replaces `VozaThisPath`.bak and `AnalyzeMdbPath`.bak by fresh copies.
 // A file that cannot be copied is handed back as an error.
 jet::Error MakeBakCopies();
 
-// Replaces `path`.bak by a fresh copy of `path`; error text on failure.
+// Replaces `path`.bak by a fresh copy of `path` in one step; error text on
+// failure, with the old ".bak" left in place. A damaged `path` keeps the old
+// ".bak" too: that is logged and told to the user, and is no error.
 jet::Error RefreshBakCopy(const QString& path);
 
 }  // namespace rv

@@ -28,10 +28,12 @@ bool isIgnorableStartupError(const jet::Error& e);
 
 // Local state handed between the rollover steps.
 struct RolloverState {
-  bool WeekChanged = false;
+  bool WeekChanged = false;  // switched now, or an interrupted switch is finished now
+  bool Resumed = false;      // an earlier start left the switch unfinished
 };
 
 // Steps in the order Main runs them (numbers as in the start-up sequence).
+StepResult RemoveStaleCopiesStep();                           // before 9: copies left by a killed run
 StepResult CheckVersionsStep();                               // 9  versions of the three VOZA files
 StepResult OwnDatabasesStep();                                // 10 display items, deviation tables, RV.mdb, RVAnalyze.mdb
 StepResult AddinItemsStep();                                  // 11 add-in item rows in voza_this.mdb
@@ -41,7 +43,7 @@ StepResult DropWorkTableStep();                               // 14 DROP TABLE ä
 StepResult CurrentDeviationStep();                            // 15 current week's deviation scores
 StepResult RolloverDetectionStep(RolloverState& state);       // 16 ClearHensa
 StepResult CompactAfterSwitchStep(const RolloverState& s);    // 17 compact voza_this.mdb
-StepResult GenerationBackupStep(const RolloverState& s);      // 18 offer the generation backup
+StepResult GenerationBackupStep(const RolloverState& s);      // 18 offer the generation backup, end of the switch
 StepResult BakCopiesStep();                                   // 19 ".bak" copies
 StepResult CleanUpRaceFilesStep();                            // 20 per-race files of vanished races
 StepResult ResidentProcessStep();                             // 21 StartResidentProcess

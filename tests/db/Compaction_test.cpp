@@ -194,7 +194,9 @@ TEST_F(CompactionTest, AFullDiskLeavesTheDatabaseAsItWasAndNoTemporaryFile) {
   EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("/bigWK.MDB")));
 }
 
-TEST(MdbBackupFailureTest, AnIncompleteNewestGenerationIsDeletedAndLogged) {
+// The new generation is written before any older one moves: a copy that
+// fails on a full disk rotates nothing away and leaves no partial file.
+TEST(MdbBackupFailureTest, AFailedCopyRotatesNothingAndIsLogged) {
   const QString dir = testenv::freshDir(QStringLiteral("backupfull"));
   const QString path = dir + QStringLiteral("/voza_data.mdb");
   writeFile(path, QByteArray(64 * 1024, 'd'));
@@ -207,8 +209,9 @@ TEST(MdbBackupFailureTest, AnIncompleteNewestGenerationIsDeletedAndLogged) {
   ASSERT_TRUE(run.waitForFinished(30000));
   EXPECT_EQ(run.exitCode(), 0);
 
-  EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".001")));
-  EXPECT_EQ(fileBytes(path + QStringLiteral(".002")), "g1");
+  EXPECT_EQ(fileBytes(path + QStringLiteral(".001")), "g1");
+  EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".002")));
+  EXPECT_EQ(QDir(dir).entryList({QStringLiteral("*.copying")}, QDir::Files), QStringList());
   EXPECT_EQ(fileBytes(path).size(), 64 * 1024);
   EXPECT_TRUE(fileBytes(dir + QStringLiteral("/RV.log")).contains("\tMdbBackup\t"));
 }

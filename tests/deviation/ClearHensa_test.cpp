@@ -7,6 +7,12 @@
 #include "deviation/HensaIndices.h"
 #include "settings/AppSettings.h"
 
+#include <QFile>
+
+#include <functional>
+
+#include <sqlite3.h>
+
 namespace devtest {
 namespace {
 
@@ -58,6 +64,52 @@ TEST_F(ClearHensaTest, GoneRacesMoveToThePastTablesAndStoredRowsKeepTheirValues)
             (QList<QStringList>{{"0124080801"}}));
   // Nothing left to move.
   EXPECT_FALSE(rv::ClearHensa());
+}
+
+// The move is one transaction: whatever stops it half-way, the eight tables
+// are as they were, never last week's rows in both places or in neither.
+TEST_F(ClearHensaTest, AFailureHalfWayLeavesEveryTableAsBefore) {
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
+    std::function<bool()> beforeCommit;
+    QString logged;  // what the log says stopped the move
+  };
+  const Case cases[] = {
+      {"the last deletion fails",
+       [this] {
+         // A rule of the file that refuses the deletion of the last table's rows.
+         sqlite3* db = nullptr;
+         ASSERT_EQ(sqlite3_open(QFile::encodeName(m_hensa).constData(), &db), SQLITE_OK);
+         ASSERT_EQ(sqlite3_exec(db,
+                                "CREATE TRIGGER refuse BEFORE DELETE ON \"偏差値（直前情報）\" "
+                                "BEGIN SELECT RAISE(ABORT, 'refused'); END",
+                                nullptr, nullptr, nullptr),
+                   SQLITE_OK);
+         sqlite3_close(db);
+       },
+       {},
+       QStringLiteral("refused")},
+      {"the commit is refused by the caller", [] {}, [] { return false; }, QStringLiteral("not committed")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    for (const rv::HensaIndex& ix : rv::hensaIndicesTableOrder()) {
+      score(ix, ix.scoreTable(), QStringLiteral("01241101"), QStringLiteral("01"), 50);
+      score(ix, ix.scoreTable(), QStringLiteral("01240808"), QStringLiteral("01"), 61);
+    }
+    c.arrange();
+    testenv::clearLog();
+
+    EXPECT_FALSE(rv::ClearHensa(c.beforeCommit));
+    EXPECT_TRUE(testenv::logContains(QStringLiteral("ClearHensa"), c.logged));
+    for (const rv::HensaIndex& ix : rv::hensaIndicesTableOrder()) {
+      EXPECT_EQ(count(m_hensa, ix.scoreTable()), 2) << ix.scoreTable().toStdString();
+      EXPECT_EQ(count(m_hensa, ix.pastScoreTable()), 0) << ix.pastScoreTable().toStdString();
+    }
+  }
 }
 
 TEST_F(ClearHensaTest, FailureReturnsFalseAndIsLogged) {

@@ -7,6 +7,9 @@
 #include "settings/AppSettings.h"
 #include "platform/AppState.h"
 #include "startup/StartupSteps.h"
+#include "startup/WeeklySwitchMarker.h"
+
+#include <QFileInfo>
 
 namespace devtest {
 namespace {
@@ -15,6 +18,7 @@ class DeviationStepsTest : public DeviationWorld {
  protected:
   void SetUp() override {
     DeviationWorld::SetUp();
+    rv::appState().InstallDir = m_dir + QLatin1Char('/');
     buildWorld();
     testenv::clearLog();
     addCurrentRace(QStringLiteral("01241101"), QStringLiteral("20240512"));
@@ -51,17 +55,36 @@ TEST_F(DeviationStepsTest, CurrentWeekRunsAndRolloverWithTextsAndLogLines) {
                                       QStringLiteral("先週までの偏差値データを移動します"),
                                       QStringLiteral("先週までの偏差値データを移動しました")}));
 
+  // The switch is on record until its last step has run: a start that
+  // ended before that finishes it, although no score is left to move.
+  EXPECT_TRUE(QFileInfo(rv::weeklySwitchMarkerPath()).isFile());
+  rv::RolloverState resumed;
+  EXPECT_FALSE(rv::RolloverDetectionStep(resumed).error);
+  EXPECT_TRUE(resumed.WeekChanged);
+  EXPECT_TRUE(resumed.Resumed);
+  EXPECT_EQ(count(m_hensa, QStringLiteral("偏差値（ＩＤＭ・過去分）")), 1);
+  EXPECT_TRUE(mainLines().last().startsWith(QStringLiteral("中断された週替わり処理を再開します")));
+  rv::settings().DataBackup = QStringLiteral("0");
+  EXPECT_EQ(rv::GenerationBackupStep(resumed).next, rv::StepResult::Next::Continue);
+  EXPECT_FALSE(QFileInfo::exists(rv::weeklySwitchMarkerPath()));
+
   // The next start finds nothing to move.
-  EXPECT_FALSE(rv::RolloverDetectionStep(state).error);
-  EXPECT_FALSE(state.WeekChanged);
+  rv::RolloverState next;
+  EXPECT_FALSE(rv::RolloverDetectionStep(next).error);
+  EXPECT_FALSE(next.WeekChanged);
 }
 
 TEST_F(DeviationStepsTest, DebugModeSkipsRunsAndNeverDetectsASwitch) {
+  // Not even one that an earlier start left unfinished: its record stays.
+  QString error;
+  ASSERT_TRUE(rv::writeWeeklySwitchMarker({}, error)) << error.toStdString();
   rv::appState().DebugMode = true;
   rv::RolloverState state;
   rv::CurrentDeviationStep();
   rv::RolloverDetectionStep(state);
+  rv::GenerationBackupStep(state);
   EXPECT_FALSE(state.WeekChanged);
+  EXPECT_TRUE(QFileInfo(rv::weeklySwitchMarkerPath()).isFile());
   EXPECT_EQ(count(m_hensa, QStringLiteral("偏差値（ＩＤＭ）")), 1);
   EXPECT_EQ(count(m_hensa, QStringLiteral("偏差値（ＩＤＭ・過去分）")), 0);
   EXPECT_TRUE(m_prompter.statuses().isEmpty());

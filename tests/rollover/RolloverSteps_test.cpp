@@ -113,8 +113,17 @@ TEST_F(RolloverSteps, FailedCompactionEndsTheProgramWithItsMessage) {
   EXPECT_EQ(box.title, rv::kAppTitle + QStringLiteral(" - データベース最適化（") +
                            rv::settings().VozaThisPath + QStringLiteral("）"));
   EXPECT_EQ(box.icon, rv::MsgIcon::Error);
-  EXPECT_TRUE(testenv::logContains(QStringLiteral("Main"),
-                                   QStringLiteral("データベース最適化失敗（voza_this.mdb）のため異常終了しました。")));
+  // Written in the form of the fatal entries: the text as the description,
+  // no error number, the flag set.
+  const QString fatal = QStringLiteral("データベース最適化失敗（voza_this.mdb）のため異常終了しました。");
+  int found = 0;
+  for (const testenv::LogEntry& e : testenv::logEntries()) {
+    if (e.source != QStringLiteral("Main") || e.text != fatal) continue;
+    ++found;
+    EXPECT_EQ(e.errorNumber, 0);
+    EXPECT_TRUE(e.flag);
+  }
+  EXPECT_EQ(found, 1);
 }
 
 TEST_F(RolloverSteps, CompactionAfterASwitchKeepsTheData) {

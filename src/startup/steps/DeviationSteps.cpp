@@ -12,6 +12,8 @@
 #include "platform/Log.h"
 #include "settings/AppSettings.h"
 #include "platform/AppState.h"
+#include "platform/KillPoint.h"
+#include "startup/WeeklySwitchMarker.h"
 
 #include <utility>
 
@@ -62,9 +64,22 @@ StepResult RolloverDetectionStep(RolloverState& state) {
   if (appState().DebugMode) return StepResult::proceed();
   showStartupStatus(QStringLiteral("先週までの偏差値データを移動しています"));
   logMain(QStringLiteral("先週までの偏差値データを移動します"));
-  state.WeekChanged = ClearHensa();
+  // A switch that an earlier start began and did not finish.
+  const bool interrupted = weeklySwitchPending();
+  // The record of the switch is on disk before the move commits: a start
+  // that ends after the commit still knows that the switch is under way.
+  const bool moved = ClearHensa([] {
+    QString error;
+    if (writeWeeklySwitchMarker({}, error)) return true;
+    logError(QStringLiteral("Main"), jet::kGeneral, QStringLiteral("週替わり処理の記録を書き込めません: ") + error);
+    return false;
+  });
+  if (moved) killPoint("Rollover.moved");
+  state.WeekChanged = moved || interrupted;
+  state.Resumed = interrupted;
   showStartupStatus(QStringLiteral("起動処理中です。しばらくお待ちください"));
   logMain(QStringLiteral("先週までの偏差値データを移動しました"));
+  if (interrupted) logMain(QStringLiteral("中断された週替わり処理を再開します（") + weeklySwitchMarkerPath() + QStringLiteral("）"));
   return StepResult::proceed();
 }
 

@@ -1,12 +1,28 @@
 // Start-up steps of the weekly rollover: compaction, backups and clean-up.
 #include "startup/StartupSteps.h"
 
+#include "platform/Log.h"
 #include "settings/AppSettings.h"
 #include "platform/AppState.h"
 #include "startup/Rollover.h"
 #include "startup/RolloverCleanUp.h"
+#include "startup/StaleCopies.h"
+#include "startup/WeeklySwitchMarker.h"
+
+#include <QFileInfo>
 
 namespace rv {
+
+StepResult RemoveStaleCopiesStep() {
+  const AppSettings& s = settings();
+  const auto folderOf = [](const QString& path) { return path.isEmpty() ? QString() : QFileInfo(path).absolutePath(); };
+  const QStringList folders = {appState().InstallDir, folderOf(s.VozaThisPath), folderOf(s.VozaDataPath),
+                               folderOf(s.KakeiMdbPath), folderOf(s.AnalyzeMdbPath)};
+  for (const QString& path : removeStaleCopies(folders))
+    logProgress(QStringLiteral("Main"), QStringLiteral("中断されたコピーの一時ファイルを削除しました（") + path +
+                                            QStringLiteral("）"));
+  return StepResult::proceed();
+}
 
 StepResult CompactAfterSwitchStep(const RolloverState& s) {
   if (!s.WeekChanged) return StepResult::proceed();
@@ -14,8 +30,15 @@ StepResult CompactAfterSwitchStep(const RolloverState& s) {
 }
 
 StepResult GenerationBackupStep(const RolloverState& s) {
-  if (!s.WeekChanged || settings().DataBackup != QLatin1String("1")) return StepResult::proceed();
-  if (jet::Error err = OfferGenerationBackup()) return StepResult::raised(err);
+  if (!s.WeekChanged) return StepResult::proceed();
+  if (settings().DataBackup == QLatin1String("1")) {
+    // An error keeps the record of the switch: the next start asks again.
+    if (jet::Error err = OfferGenerationBackup()) return StepResult::raised(err);
+  }
+  // The last step of the weekly switch is done.
+  if (!removeWeeklySwitchMarker())
+    logError(QStringLiteral("Main"), jet::kGeneral,
+             QStringLiteral("週替わり処理の記録を削除できません: ") + weeklySwitchMarkerPath());
   return StepResult::proceed();
 }
 

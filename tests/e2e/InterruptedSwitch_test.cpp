@@ -1,0 +1,181 @@
+// Real starts of RVMain killed at chosen points of the weekly switch
+// (RV_TEST_KILL_AT, see platform/KillPoint.h): the move of last week's
+// scores is all or nothing, and a switch that a kill interrupted after the
+// move is finished by the next start with its compaction and backup
+// question.
+#include "TestEnvironment.h"
+
+#include "jet/Database.h"
+#include "platform/IniFile.h"
+#include "settings/AppSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kFirstWeek = QStringLiteral("20240512");
+const QString kNextWeek = QStringLiteral("20240519");
+const QString kBackupQuestion = QStringLiteral("週替わり処理が行われたようです");
+
+struct StartRun {
+  bool killed = false;
+  int exitCode = -1;
+  QString output;  // standard error: the message boxes of a headless start
+};
+
+ino_t inodeOf(const QString& path) {
+  struct stat st {};
+  return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+class InterruptedSwitch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    voza = testenv::freshDir(QStringLiteral("voza"));
+    install = testenv::freshDir(QStringLiteral("install"));
+    ASSERT_TRUE(deruz({QStringLiteral("--init"), voza, QStringLiteral("--years"), QStringLiteral("1"),
+                       QStringLiteral("--today"), kFirstWeek, QStringLiteral("--seed"), QStringLiteral("7")}));
+    QFile::remove(rv::vozaIniPath());
+    ASSERT_TRUE(rv::iniWriteString(QStringLiteral("main"), QStringLiteral("DBDir"), voza, rv::vozaIniPath()));
+    for (const QString& program : {QStringLiteral("DeRuz.exe"), QStringLiteral("ZUVeru.exe")})
+      QFile::link(testenv::builtProgram(program), install + QLatin1Char('/') + program);
+    QFile::copy(QStringLiteral(RV_SOURCE_DIR "/data/RVAnalyze_init.mdb"), install + QStringLiteral("/RVAnalyze_init.mdb"));
+  }
+
+  bool deruz(const QStringList& args) {
+    QProcess p;
+    p.setWorkingDirectory(voza);
+    p.start(testenv::builtProgram(QStringLiteral("DeRuz.exe")), args);
+    return p.waitForFinished(240000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+  }
+
+  // One headless start in the install folder, killed at `killAt` when set.
+  StartRun start(const QString& killAt = QString()) {
+    QProcess p;
+    p.setWorkingDirectory(install);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    if (!killAt.isEmpty()) env.insert(QStringLiteral("RV_TEST_KILL_AT"), killAt);
+    p.setProcessEnvironment(env);
+    p.start(testenv::builtProgram(QStringLiteral("RVMain")),
+            {QStringLiteral("--snapshot"), install + QStringLiteral("/window.png")});
+    StartRun r;
+    if (!p.waitForFinished(240000)) {
+      p.kill();
+      p.waitForFinished();
+      ADD_FAILURE() << "RVMain did not end";
+      return r;
+    }
+    r.killed = p.exitStatus() == QProcess::CrashExit;
+    r.exitCode = p.exitCode();
+    r.output = QString::fromUtf8(p.readAllStandardError());
+    return r;
+  }
+
+  long long scalar(const QString& sql) {
+    jet::Error err;
+    auto db = jet::Database::open(install + QStringLiteral("/RV.mdb"), err);
+    if (err) {
+      ADD_FAILURE() << err.text.toStdString();
+      return -1;
+    }
+    auto rs = db->openRecordset(sql, jet::RecordsetType::Snapshot, err);
+    if (err || rs->eof()) {
+      ADD_FAILURE() << sql.toStdString() << ": " << err.text.toStdString();
+      return -1;
+    }
+    return rs->value(0, err).toLongLong();
+  }
+  // Scores whose race has left the current week, still in the current table.
+  long long goneScores() {
+    return scalar(QStringLiteral("SELECT Count(*) FROM 偏差値（ＩＤＭ） LEFT JOIN T番組データ "
+                                 "ON 偏差値（ＩＤＭ）.レースキー = T番組データ.レースキー WHERE T番組データ.レースキー Is Null"));
+  }
+  long long pastScores() {
+    long long sum = 0;
+    for (const char* t : {"偏差値（ＩＤＭ・過去分）", "偏差値（前日情報・過去分）", "偏差値（激走指数・過去分）",
+                          "偏差値（直前情報・過去分）"})
+      sum += scalar(QStringLiteral("SELECT Count(*) FROM ") + QString::fromUtf8(t));
+    return sum;
+  }
+  QString marker() const { return install + QStringLiteral("/RVWeekSwitch.pending"); }
+  QStringList mainLog() const {
+    QFile f(install + QStringLiteral("/RV.log"));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QStringList lines;
+    for (const QByteArray& line : f.readAll().split('\n'))
+      if (line.contains("\tMain\t")) lines << QString::fromUtf8(line);
+    return lines;
+  }
+
+  QString voza, install;
+};
+
+TEST_F(InterruptedSwitch, AKilledSwitchIsAllOrNothingAndTheNextStartFinishesIt) {
+  const StartRun first = start();
+  ASSERT_FALSE(first.killed);
+  ASSERT_EQ(first.exitCode, 0) << first.output.toStdString();
+  ASSERT_TRUE(deruz({QStringLiteral("VOZA"), QStringLiteral("0"), kNextWeek}));
+  const long long gone = goneScores();
+  const long long past = pastScores();
+  ASSERT_GT(gone, 0);
+
+  // Killed between the copies into the past tables and the deletions:
+  // nothing has moved, and no switch is on record.
+  ASSERT_TRUE(start(QStringLiteral("ClearHensa.copied")).killed);
+  EXPECT_EQ(goneScores(), gone);
+  EXPECT_EQ(pastScores(), past);
+  EXPECT_FALSE(QFileInfo::exists(marker()));
+
+  // Killed right after the move committed: the scores have moved once, and
+  // the switch is on record although no start can see it in the scores.
+  ASSERT_TRUE(start(QStringLiteral("Rollover.moved")).killed);
+  EXPECT_EQ(goneScores(), 0);
+  const long long moved = pastScores();
+  EXPECT_GT(moved, past);
+  EXPECT_TRUE(QFileInfo::exists(marker()));
+  const ino_t beforeCompaction = inodeOf(voza + QStringLiteral("/voza_this.mdb"));
+  // A copy that a killed process left half-written.
+  const pid_t dead = ::fork();
+  if (dead == 0) ::_exit(0);
+  ::waitpid(dead, nullptr, 0);
+  const QString halfCopy = voza + QStringLiteral("/voza_data.mdb.001.%1.copying").arg(dead);
+  {
+    QFile f(halfCopy);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'x'));
+  }
+
+  // The next start finishes the switch: compaction, the backup question
+  // (answered with its default, Yes), the new generations.
+  const StartRun resumed = start();
+  ASSERT_FALSE(resumed.killed);
+  EXPECT_EQ(resumed.exitCode, 0) << resumed.output.toStdString();
+  EXPECT_EQ(resumed.output.count(kBackupQuestion), 1) << resumed.output.toStdString();
+  EXPECT_TRUE(mainLog().filter(QStringLiteral("中断された週替わり処理を再開します")).size() == 1)
+      << mainLog().join(QLatin1Char('\n')).toStdString();
+  EXPECT_NE(inodeOf(voza + QStringLiteral("/voza_this.mdb")), beforeCompaction);
+  for (const QString& file : {voza + QStringLiteral("/voza_this.mdb"), voza + QStringLiteral("/voza_data.mdb"),
+                              install + QStringLiteral("/RVAnalyze.mdb")})
+    EXPECT_TRUE(QFileInfo::exists(file + QStringLiteral(".001"))) << file.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(marker()));
+  EXPECT_FALSE(QFileInfo::exists(halfCopy));
+  EXPECT_EQ(pastScores(), moved);
+
+  // Once finished, the switch is over.
+  const StartRun after = start();
+  EXPECT_EQ(after.exitCode, 0) << after.output.toStdString();
+  EXPECT_FALSE(after.output.contains(kBackupQuestion));
+  EXPECT_FALSE(QFileInfo::exists(voza + QStringLiteral("/voza_this.mdb.002")));
+}
+
+}  // namespace
