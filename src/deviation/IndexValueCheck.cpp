@@ -23,7 +23,7 @@ long long logNonNumericIndexValues(jet::Database& db, const QString& tablePrefix
     for (const HensaIndex& ix : indices) {
       if (ix.runnerStem != stem) continue;
       const QString& v = ix.valueColumn;
-      sums << QStringLiteral("Sum(IIf(IsNumeric(%1) Or %1 Is Null, 0, 1)) AS %1").arg(v);
+      sums << QStringLiteral("Sum(IIf(%1 Is Null Or IsNumeric(%1), 0, 1)) AS %1").arg(v);
       counted << &ix;
     }
     const QString sql = QStringLiteral("SELECT ") + sums.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +

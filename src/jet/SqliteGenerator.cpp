@@ -653,15 +653,15 @@ class Generator {
     return numericRead(e);
   }
 
-  // `e` read as a number or Null (jet_num). For a column the common case
-  // (a number) takes no function call: comparing with a REAL-affinity
+  // `e` read as a number or Null (jet_num). For a column the common cases
+  // (a number, a Null) take no function call: comparing with a REAL-affinity
   // infinity applies numeric affinity to the column's value, so the test is
   // true exactly for numbers and for texts SQLite reads as numbers whole;
-  // everything else (Null, other texts, blobs, +Inf) goes to jet_num.
+  // everything else (other texts, blobs, +Inf) goes to jet_num.
   QString numericRead(const Expr& e) {
     const QString v = value(e);
     if (e.kind != ExprKind::Column) return QStringLiteral("jet_num(%1)").arg(v);
-    return QStringLiteral("(CASE WHEN %1 < CAST(9e999 AS REAL) THEN %1 ELSE jet_num(%1) END)").arg(v);
+    return QStringLiteral("(CASE WHEN %1 < CAST(9e999 AS REAL) OR %1 IS NULL THEN %1 ELSE jet_num(%1) END)").arg(v);
   }
 
   // True when `e` is a column of the current SELECT's sources declared with
