@@ -8,9 +8,10 @@
 // the first read (the file is read and parsed), many further reads of the
 // keys GetIniFile reads, a whole GetIniFile (VOZA.INI and RV.INI), and a
 // write through the INI module followed by the GetIniFile reads right after
-// it (the file is then younger than the tick window and is compared by
-// content at each read). For comparison it measures what each read cost
-// when every read read and split the whole file.
+// it, and the same reads after another program rewrote the file (it is then
+// younger than the clock-tick window and is compared by content at each
+// read). For comparison it measures what each read cost when every read
+// read and split the whole file.
 #include "platform/AppState.h"
 #include "platform/IniFile.h"
 #include "platform/Log.h"
@@ -121,7 +122,22 @@ int main(int argc, char** argv) {
   std::printf("one write through the INI module: %.1f ms\n", ms(t));
   t.restart();
   for (const auto& k : kVozaKeys) rv::iniReadString(QLatin1String(k[0]), QLatin1String(k[1]), QString(), voza);
-  std::printf("the %zu GetIniFile reads right after that write (file compared by content): %.1f ms\n",
+  std::printf("the %zu GetIniFile reads right after that write: %.2f ms\n",
+              std::size(kVozaKeys), ms(t));
+
+  {
+    QFile f(voza);
+    const QByteArray bytes = [&] {
+      f.open(QIODevice::ReadOnly);
+      return f.readAll();
+    }();
+    f.close();
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(bytes);
+  }
+  t.restart();
+  for (const auto& k : kVozaKeys) rv::iniReadString(QLatin1String(k[0]), QLatin1String(k[1]), QString(), voza);
+  std::printf("the %zu GetIniFile reads right after another program rewrote the file: %.1f ms\n",
               std::size(kVozaKeys), ms(t));
 
   t.restart();

@@ -17,7 +17,8 @@
 // size or time when it writes within the same tick as our read; a file
 // whose modification time lies less than kRacyWindowNs before the moment it
 // was read is therefore checked against its bytes at every read until it
-// is older than that.
+// is older than that. A file this module has just written is not: its
+// bytes are known.
 #include "platform/IniFile.h"
 
 #include <QByteArrayView>
@@ -373,8 +374,11 @@ bool iniWriteString(const QString& section, const QString& key, const QString& v
   }
   if (!save.commit()) return false;
   const QString cacheKey = QFileInfo(filePath).absoluteFilePath();
+  // What was just written is known byte for byte, so the entry needs no
+  // check by content: another writer in the same clock tick would race with
+  // this write anyway (profile writes read, change and replace the file).
   if (const std::optional<FileStamp> stamp = stampOf(filePath))
-    cache().insert(cacheKey, CacheEntry{*stamp, std::make_shared<ParsedIni>(std::move(out)), isRacy(*stamp)});
+    cache().insert(cacheKey, CacheEntry{*stamp, std::make_shared<ParsedIni>(std::move(out)), false});
   else
     cache().remove(cacheKey);
   return true;
