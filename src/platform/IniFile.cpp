@@ -109,15 +109,15 @@ QString nameKey(const QString& name) { return name.trimmed().toCaseFolded(); }
 class ParsedIni {
  public:
   explicit ParsedIni(QByteArray content) : m_content(std::move(content)) {
-    QString open;  // the section whose lines are being delimited
+    std::optional<QString> open;  // the section whose lines are being delimited
     forEachLine(m_content, 0, m_content.size(), [&](const LineSpan& line) {
       const QByteArrayView text(m_content.constData() + line.begin, line.end - line.begin);
       const QByteArrayView trimmed = trimBlanks(text);
       if (trimmed.isEmpty() || trimmed.front() != '[') return;
       const std::optional<QString> name = sectionOf(text);
       if (!name) return;
-      if (!open.isNull()) m_sections[open].end = line.begin;
-      open.clear();
+      if (open) m_sections[*open].end = line.begin;
+      open.reset();
       const QString key = nameKey(*name);
       if (m_sections.contains(key)) return;  // only the first section of a name counts
       m_sections.insert(key, Section{line.next, m_content.size(), {}, false});
