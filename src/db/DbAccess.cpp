@@ -249,7 +249,7 @@ bool TBGiv(jet::Recordset& rs, const FieldRecord& record) {
     if (rs.fieldType(index) == jet::FieldType::Date) {
       const std::optional<QDateTime> stamp = parseDateTimeText(text);
       if (!stamp) {
-        logError(QStringLiteral("TBGiv"), jet::kTypeMismatch, name + QStringLiteral(": ") + text);
+        logError(QStringLiteral("TBGiv"), jet::kTypeMismatch, name + QStringLiteral(": ") + userText(text));
         return false;
       }
       value = *stamp;

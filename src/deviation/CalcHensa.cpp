@@ -4,6 +4,7 @@
 
 #include "db/DbAccess.h"
 #include "deviation/HensaIndices.h"
+#include "deviation/IndexValueCheck.h"
 #include "platform/Log.h"
 #include "settings/AppSettings.h"
 
@@ -31,6 +32,13 @@ bool isRetryable(int number) {
 QString insertFromQuery(const QString& table, const QString& query) {
   return QStringLiteral("INSERT INTO ") + table + QStringLiteral(" SELECT ") + query +
          QStringLiteral(".* FROM ") + query;
+}
+
+QVector<HensaIndex> indicesFor(const QString& mode) {
+  QVector<HensaIndex> out;
+  for (const HensaIndex& ix : hensaIndicesRunOrder())
+    if (mode == QStringLiteral("ALL") || mode == ix.mode) out << ix;
+  return out;
 }
 
 QStringList statementsFor(const QString& mode) {
@@ -66,6 +74,10 @@ void CalcHensa(const QString& mode) {
       return;
     }
   }
+  // Index values that are no number were read as Null by the statements
+  // above; the run says how many it left out.
+  if (const QVector<HensaIndex> indices = indicesFor(mode); !indices.isEmpty())
+    logNonNumericIndexValues(*db, QStringLiteral("T"), indices, source);
   db->close();
 }
 

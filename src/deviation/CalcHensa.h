@@ -14,7 +14,10 @@ namespace rv {
 // busy/locked error (3045, 3050, 3239, 3343, 3734) is run again at once, up
 // to 19 retries per call in all; any other failure, or the twentieth
 // retryable one, is logged under "CalcHensa(" + mode + ")" and ends the
-// call. Nothing is reported to the caller.
+// call. Nothing is reported to the caller. Index values that are texts but
+// no number are read as Null, so they are left out of the statistics and
+// get no score; after the statements the run logs their number under the
+// same name (one entry, only when there are any).
 void CalcHensa(const QString& mode);
 
 }  // namespace rv

@@ -5,6 +5,7 @@
 #include "db/Compaction.h"
 #include "db/DbAccess.h"
 #include "deviation/HensaIndices.h"
+#include "deviation/IndexValueCheck.h"
 #include "platform/Log.h"
 #include "platform/Prompter.h"
 #include "settings/AppSettings.h"
@@ -126,6 +127,10 @@ HensaKakoOutcome CalcHensaKako() {
                           .arg(steps.size()));
     if (const jet::Error e = db->execute(steps[i]); e) return fail(db.get(), e);
   }
+  // Past index values that are no number were left out as Nulls; one entry
+  // tells how many.
+  const auto& all = hensaIndicesRunOrder();
+  logNonNumericIndexValues(*db, QStringLiteral("D"), QVector<HensaIndex>(all.begin(), all.end()), kSource);
   db->close();
   return HensaKakoOutcome::Done;
 }

@@ -17,7 +17,9 @@ enum class HensaKakoOutcome {
 // fills the four statistics tables from the past statistics queries and
 // after them the four past score tables from the past score queries. The
 // current-week score tables are not touched. Runs on RV.mdb; status texts go
-// to the status line.
+// to the status line. Past index values that are texts but no number are
+// left out as Nulls; when there are any, one entry under "CalcHensaKako"
+// gives their number.
 HensaKakoOutcome CalcHensaKako();
 
 }  // namespace rv

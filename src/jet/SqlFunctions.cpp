@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace jet {
 
@@ -92,9 +93,34 @@ void modFn(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   sqlite3_result_int64(ctx, a % b);
 }
 
+// A value read as a number where the dialect computes with numbers: a
+// number as it is; a text that reads as a number (toNumber: blanks around
+// it allowed) as that number; anything else (a text that is no number, an
+// empty text, a blob) nullopt, so that it is left out like a Null instead
+// of counting as 0 as SQLite's own conversion would have it.
+std::optional<double> numericValue(sqlite3_value* v) {
+  switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: case SQLITE_FLOAT: return sqlite3_value_double(v);
+    case SQLITE_TEXT:
+      return toNumber(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v)));
+    default: return std::nullopt;
+  }
+}
+
+// jet_num(x): x as a number, or Null when it is no number (see above).
+void numFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  const int type = sqlite3_value_type(argv[0]);
+  if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) return sqlite3_result_value(ctx, argv[0]);
+  const auto n = numericValue(argv[0]);
+  if (!n) return sqlite3_result_null(ctx);
+  sqlite3_result_double(ctx, *n);
+}
+
 void powFn(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
-  sqlite3_result_double(ctx, std::pow(sqlite3_value_double(argv[0]), sqlite3_value_double(argv[1])));
+  const auto x = numericValue(argv[0]), y = numericValue(argv[1]);
+  if (!x || !y) return sqlite3_result_null(ctx);
+  sqlite3_result_double(ctx, std::pow(*x, *y));
 }
 
 void likeFn(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
@@ -172,12 +198,13 @@ struct Welford {
   double m2;
 };
 
+// Values that are no number are left out, as Nulls are.
 void welfordStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
-  const int type = sqlite3_value_numeric_type(argv[0]);
-  if (type == SQLITE_NULL) return;
+  const auto value = numericValue(argv[0]);
+  if (!value) return;
   auto* acc = static_cast<Welford*>(sqlite3_aggregate_context(ctx, sizeof(Welford)));
   if (!acc) return sqlite3_result_error_nomem(ctx);
-  const double x = sqlite3_value_double(argv[0]);
+  const double x = *value;
   ++acc->count;
   const double delta = x - acc->mean;
   acc->mean += delta / static_cast<double>(acc->count);
@@ -286,6 +313,7 @@ const ScalarEntry kScalars[] = {
     {"jet_idiv",       2,   idivFn},
     {"jet_mod",        2,   modFn},
     {"jet_pow",        2,   powFn},
+    {"jet_num",        1,   numFn},
     {"jet_like",       2,   likeFn},
     {"jet_trim",       1,   textFn<trim>},
     {"jet_ltrim",      1,   textFn<ltrim>},

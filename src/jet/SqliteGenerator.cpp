@@ -68,7 +68,7 @@ QString quoteString(const QString& text) {
 }
 
 // --- function table -----------------------------------------------------------
-enum class Handling { Plain, Aggregate, IIf, IsNull, Format, Left, Nz };
+enum class Handling { Plain, Aggregate, IIf, IsNull, IsNumeric, Format, Left, Nz };
 
 struct FunctionRule {
   const char* jetName;
@@ -99,6 +99,7 @@ const FunctionRule kFunctions[] = {
     {"CSTR",       1, 1, "jet_cstr",         Handling::Plain},
     {"CDBL",       1, 1, "jet_cdbl",         Handling::Plain},
     {"ABS",        1, 1, "abs",              Handling::Plain},
+    {"ISNUMERIC",  1, 1, "",                 Handling::IsNumeric},
     {"AVG",        1, 1, "avg",              Handling::Aggregate},
     {"SUM",        1, 1, "sum",              Handling::Aggregate},
     {"COUNT",      1, 1, "count",            Handling::Aggregate},
@@ -423,6 +424,14 @@ class Generator {
 
   // --- SELECT -----------------------------------------------------------------------
   QString core(const SelectCore& c, const QString* rowidPrefix) {
+    // The sources whose column declarations numeric reads look up.
+    const SelectCore* outer = m_core;
+    m_core = &c;
+    struct Restore {
+      const SelectCore*& slot;
+      const SelectCore* value;
+      ~Restore() { slot = value; }
+    } restore{m_core, outer};
     QStringList items;
     if (rowidPrefix) items << *rowidPrefix;
     int exprCounter = 1000;
@@ -500,7 +509,7 @@ class Generator {
         return true;
       case ExprKind::Binary: return e.op == u"OR" || e.op == u"AND" || isComparison(e.op);
       case ExprKind::Unary: return e.op == u"NOT" && isBoolean(*e.left);
-      case ExprKind::Function: return e.name == u"ISNULL";
+      case ExprKind::Function: return e.name == u"ISNULL" || e.name == u"ISNUMERIC";
       default: return false;
     }
   }
@@ -529,7 +538,9 @@ class Generator {
       case ExprKind::Exists:
         return QStringLiteral("EXISTS (%1)").arg(Generator(m_resolver, m_depth + 1).select(*e.subquery));
       case ExprKind::Unary: return QStringLiteral("(NOT %1)").arg(cond(*e.left));
-      case ExprKind::Function: return QStringLiteral("(%1 IS NULL)").arg(value(*e.args.front()));
+      case ExprKind::Function:
+        if (e.name == u"ISNUMERIC") return QStringLiteral("(%1 IS NOT NULL)").arg(numericRead(*e.args.front()));
+        return QStringLiteral("(%1 IS NULL)").arg(value(*e.args.front()));
       case ExprKind::Binary: {
         if (e.op == u"OR" || e.op == u"AND")
           return QStringLiteral("(%1 %2 %3)").arg(cond(*e.left), e.op, cond(*e.right));
@@ -607,7 +618,7 @@ class Generator {
       case ExprKind::Subquery:
         return u'(' + Generator(m_resolver, m_depth + 1).select(*e.subquery) + u')';
       case ExprKind::Unary:
-        if (e.op == u"-") return QStringLiteral("(-%1)").arg(value(*e.left));
+        if (e.op == u"-") return QStringLiteral("(-%1)").arg(numericOperand(*e.left));
         if (e.op == u"+") return value(*e.left);
         if (isBoolean(*e.left)) return QStringLiteral("(-(NOT %1))").arg(cond(*e.left));
         return QStringLiteral("(~%1)").arg(value(*e.left));  // Not of a number is bitwise
@@ -618,10 +629,13 @@ class Generator {
           flattenConcat(e, parts);
           return QStringLiteral("jet_concat(%1)").arg(parts.join(QStringLiteral(", ")));
         }
-        if (e.op == u"/") return QStringLiteral("(CAST(%1 AS REAL) / %2)").arg(value(*e.left), value(*e.right));
+        if (e.op == u"/")
+          return QStringLiteral("(CAST(%1 AS REAL) / %2)").arg(numericOperand(*e.left), numericOperand(*e.right));
         if (e.op == u"\\") return QStringLiteral("jet_idiv(%1, %2)").arg(value(*e.left), value(*e.right));
         if (e.op == u"MOD") return QStringLiteral("jet_mod(%1, %2)").arg(value(*e.left), value(*e.right));
         if (e.op == u"^") return QStringLiteral("jet_pow(%1, %2)").arg(value(*e.left), value(*e.right));
+        if (e.op == u"-" || e.op == u"*")
+          return QStringLiteral("(%1 %2 %3)").arg(numericOperand(*e.left), e.op, numericOperand(*e.right));
         return QStringLiteral("(%1 %2 %3)").arg(value(*e.left), e.op, value(*e.right));
       }
       case ExprKind::IsNull: case ExprKind::Like: case ExprKind::In: case ExprKind::Between:
@@ -629,6 +643,48 @@ class Generator {
         return QStringLiteral("(-%1)").arg(cond(e));
     }
     return {};
+  }
+
+  // A column operand of arithmetic read through jet_num: a value that is no
+  // number becomes Null (SQLite would compute with 0). Other operands are
+  // numbers or Null already, or keep SQLite's reading.
+  QString numericOperand(const Expr& e) {
+    if (e.kind != ExprKind::Column) return value(e);
+    return numericRead(e);
+  }
+
+  // `e` read as a number or Null (jet_num). For a column the common cases
+  // (a number, a Null) take no function call: comparing with a REAL-affinity
+  // infinity applies numeric affinity to the column's value, so the test is
+  // true exactly for numbers and for texts SQLite reads as numbers whole;
+  // everything else (other texts, blobs, +Inf) goes to jet_num.
+  QString numericRead(const Expr& e) {
+    const QString v = value(e);
+    if (e.kind != ExprKind::Column) return QStringLiteral("jet_num(%1)").arg(v);
+    return QStringLiteral("(CASE WHEN %1 < CAST(9e999 AS REAL) OR %1 IS NULL THEN %1 ELSE jet_num(%1) END)").arg(v);
+  }
+
+  // True when `e` is a column of the current SELECT's sources declared with
+  // a numeric type (Byte, Integer, Long, Currency, Single, Double).
+  bool isNumericColumn(const Expr& e) {
+    if (e.kind != ExprKind::Column || !m_core) return false;
+    const SelectCore& c = *m_core;
+    const TableRef* ref = e.qualifier.isEmpty()
+                              ? (c.from.size() == 1 && c.from.front()->kind != TableRef::Kind::Join ? c.from.front().get()
+                                                                                                     : nullptr)
+                              : findRef(c.from, e.qualifier);
+    if (!ref) return false;
+    const QStringList names = refColumns(*ref), types = refDeclared(*ref);
+    for (qsizetype i = 0; i < names.size() && i < types.size(); ++i) {
+      if (!sameName(names[i], e.name) || types[i].isEmpty()) continue;
+      switch (fieldTypeFromDeclared(types[i])) {
+        case FieldType::Byte: case FieldType::Integer: case FieldType::Long: case FieldType::Currency:
+        case FieldType::Single: case FieldType::Double:
+          return true;
+        default: return false;
+      }
+    }
+    return false;
   }
 
   QString function(const Expr& e) {
@@ -646,7 +702,7 @@ class Generator {
     switch (rule->handling) {
       case Handling::IIf:
         return QStringLiteral("CASE WHEN %1 THEN %2 ELSE %3 END").arg(cond(*e.args[0]), args[1], args[2]);
-      case Handling::IsNull: return QStringLiteral("(-%1)").arg(cond(e));
+      case Handling::IsNull: case Handling::IsNumeric: return QStringLiteral("(-%1)").arg(cond(e));
       case Handling::Nz:
         return QStringLiteral("coalesce(%1, %2)").arg(args[0], n > 1 ? args[1] : QStringLiteral("''"));
       case Handling::Left: return QStringLiteral("substr(%1, 1, %2)").arg(args[0], args[1]);
@@ -654,7 +710,15 @@ class Generator {
         if (e.args[1]->kind == ExprKind::String && !isKnownFormatPattern(e.args[1]->text))
           fail(kUnsupported, QStringLiteral("Format pattern '%1' is not supported").arg(e.args[1]->text));
         break;
-      case Handling::Plain: case Handling::Aggregate: break;
+      case Handling::Aggregate:
+        // Avg and Sum compute with numbers whatever the column holds; Max
+        // and Min compare texts as texts, so only a numeric column's values
+        // are read as numbers. StDev and Var leave out non-numbers themselves.
+        if (e.name == u"AVG" || e.name == u"SUM" ||
+            ((e.name == u"MAX" || e.name == u"MIN") && isNumericColumn(*e.args[0])))
+          return QStringLiteral("%1(%2)").arg(QLatin1String(rule->sqliteName), numericRead(*e.args[0]));
+        break;
+      case Handling::Plain: break;
     }
     return QStringLiteral("%1(%2)").arg(QLatin1String(rule->sqliteName), args.join(QStringLiteral(", ")));
   }
@@ -950,6 +1014,7 @@ class Generator {
   }
 
   NameResolver& m_resolver;
+  const SelectCore* m_core = nullptr;  // the SELECT whose expressions are being written
   int m_depth;
   bool m_checksInStatement = false;
 };

@@ -8,7 +8,11 @@
 // query becomes a subquery with the query's name as alias; comparison,
 // logical and IS/LIKE/IN results used as values are -1/0; "&" treats NULL
 // as ""; "/" is floating-point, "\" and Mod round their operands half to
-// even first; INSERT and UPDATE run as OR IGNORE (a row that breaks a key
+// even first; where the dialect computes with numbers (Avg, Sum, StDev,
+// Var, Max and Min of a numeric column, and columns as operands of "-",
+// "*", "/" and "^") a value that is no number, such as a text 'abc' or ''
+// in a column, reads as Null and is left out instead of counting as 0
+// (IsNumeric tells such values apart); INSERT and UPDATE run as OR IGNORE (a row that breaks a key
 // is left out) and pass every written value through the field rules of its
 // column (SqliteGenerator.cpp); text compares without regard to letter case.
 #pragma once

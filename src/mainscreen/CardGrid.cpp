@@ -9,6 +9,12 @@ const CardCell kOutside{};
 int indexOf(int col, int row) { return (row - 1) * CardGrid::kColumns + (col - 1); }
 }  // namespace
 
+QString cellText(QString text) {
+  for (QChar& c : text)
+    if (c == u'\t' || c == u'\r' || c == u'\n') c = u' ';
+  return text;
+}
+
 CardGrid::CardGrid() { build(); }
 
 const CardCell& CardGrid::cell(int col, int row) const {

@@ -23,6 +23,11 @@ inline constexpr quint32 kColourNearBlack = 65793;   // RGB(1,1,1)
 
 enum class CellAlign { Default, Centre };
 
+// A text as a card cell holds it: every tab, carriage return and line feed
+// replaced by a blank, so that a race name, mark or comment stays within
+// its cell in the grid and in the card's tab-separated text.
+QString cellText(QString text);
+
 struct CardCell {
   QString text;
   quint32 fore = kColourBlack;

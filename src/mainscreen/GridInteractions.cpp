@@ -49,7 +49,7 @@ QString sprDataDblClick(const CardGrid& grid, const QString& currentDate, int co
   const QString source = QStringLiteral("sprData_DblClick");
   const std::optional<QDate> day = jet::dateFromYmd(currentDate);
   if (!day) {
-    logError(source, jet::kTypeMismatch, QStringLiteral("日付に変換できません (") + currentDate + ')');
+    logError(source, jet::kTypeMismatch, QStringLiteral("日付に変換できません (") + userText(currentDate) + ')');
     return QString();
   }
   bool ok = false;
@@ -74,7 +74,7 @@ QString cardText(const CardGrid& grid) {
   QString text;
   for (int row = 1; row <= grid.rowCount(); ++row) {
     QStringList cells;
-    for (int col = 1; col <= CardGrid::kColumns; ++col) cells << grid.cell(col, row).text;
+    for (int col = 1; col <= CardGrid::kColumns; ++col) cells << cellText(grid.cell(col, row).text);
     text += cells.join(QLatin1Char('\t')) + QLatin1Char('\n');
   }
   return text;

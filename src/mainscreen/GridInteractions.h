@@ -33,6 +33,8 @@ QString sprDataDblClick(const CardGrid& grid, const QString& currentDate, int co
 
 // The card as text: the grid's rows (row count rows, 13 at most), cells
 // separated by tabs, rows ended by line breaks; "" when the grid is hidden.
+// Tabs and line breaks inside a cell's text are written as blanks, so the
+// text always has the grid's rows and columns.
 QString cardText(const CardGrid& grid);
 
 // The hand-over file of the data viewer.

@@ -3,6 +3,7 @@
 
 #include "annotations/MemoTag.h"
 #include "db/DbAccess.h"
+#include "db/RaceKey.h"
 #include "jet/DateConvert.h"
 #include "jet/Format.h"
 #include "jet/NumberConvert.h"
@@ -62,6 +63,18 @@ bool forEachRow(jet::Database& db, const QString& sql, OnRow onRow, bool* any = 
   }
   rs->close();
   return true;
+}
+
+// Takes the races whose key is Null or not of the race key's form off the
+// list and logs their number under "ViewData" (one entry per fill): such a
+// race has no venue or row on the card.
+void dropRacesWithBadKeys(QVector<FieldRecord>& races) {
+  const qsizetype before = races.size();
+  races.removeIf([](const FieldRecord& rec) { return !isRaceKey(rec.Value(QStringLiteral("レースキー"))); });
+  const qsizetype dropped = before - races.size();
+  if (dropped > 0)
+    logError(kViewData, jet::kTypeMismatch,
+             QStringLiteral("レースキーが不正なレース %1 件は番組表に表示しません").arg(dropped));
 }
 
 bool hasRow(jet::Database& db, const QString& sql, bool& ok) {
@@ -155,7 +168,7 @@ FillResult RaceCardModel::ViewData(const QString& dateText, CardView view) {
   const std::optional<QDate> day = jet::dateFromDisplay(dateText.trimmed());
   if (!day) {
     logError(kViewData, jet::kTypeMismatch,
-             QStringLiteral("日付に変換できません (") + dateText + QLatin1Char(')'));
+             QStringLiteral("日付に変換できません (") + userText(dateText) + QLatin1Char(')'));
     return FillResult::Failed;
   }
 
@@ -233,14 +246,14 @@ void RaceCardModel::writeCheckCell(int col, int row, const QString& check, const
   const QString mark = jet::trim(check);
   if (!mark.isEmpty()) {
     bool foreOk = true, backOk = true;
-    c->text = mark;
+    c->text = cellText(mark);
     c->fore = memoColour(memo, QStringLiteral("FC"), kColourWhite, foreOk);
     c->back = memoColour(memo, QStringLiteral("BC"), kColourRed, backOk);
     // A garbled colour value is logged and drawn in the default colour; the
     // fill goes on, so one bad memo does not leave the rest of the day blank.
     if (!foreOk || !backOk)
       logError(kViewData, jet::kTypeMismatch,
-               QStringLiteral("色の値が数値ではありません (") + memo + QLatin1Char(')'));
+               QStringLiteral("色の値が数値ではありません (") + userText(memo) + QLatin1Char(')'));
     c->emphasis = true;
   } else {
     c->text.clear();
@@ -284,6 +297,7 @@ FillResult RaceCardModel::fillRaceCard(jet::Database& db) {
     logError(kViewData, jet::kGeneral, QStringLiteral("race query failed"));
     return FillResult::Failed;
   }
+  dropRacesWithBadKeys(races);
   if (races.isEmpty()) {
     m_grid.setRowCount(0);
     showMessage(kNoDataMessage, MsgIcon::None, MsgButtons::Ok);
@@ -320,7 +334,7 @@ FillResult RaceCardModel::fillRaceCard(jet::Database& db) {
     f.condition = rec.Value(QStringLiteral("競走条件"));
     f.surface = rec.Value(QStringLiteral("芝ダート"));
     f.distance = rec.Value(QStringLiteral("距離"));
-    m_grid.at(raceCol, row)->text = composeRaceText(f);
+    m_grid.at(raceCol, row)->text = cellText(composeRaceText(f));
   }
   return FillResult::Filled;
 }
@@ -339,6 +353,7 @@ FillResult RaceCardModel::fillCheckView(jet::Database& db) {
     logError(kViewData, jet::kGeneral, QStringLiteral("check query failed"));
     return FillResult::Failed;
   }
+  dropRacesWithBadKeys(races);
   if (races.isEmpty()) {
     m_grid.setRowCount(0);
     return FillResult::NoRows;
@@ -365,7 +380,7 @@ FillResult RaceCardModel::fillCheckView(jet::Database& db) {
     }
     writeCheckCell(3 * block, row, rec.Value(QStringLiteral("チェック")),
                    rec.Value(QStringLiteral("ユーザメモ")), CardView::Checks);
-    m_grid.at(3 * block + 1, row)->text = rec.Value(QStringLiteral("ユーザ短評"));
+    m_grid.at(3 * block + 1, row)->text = cellText(rec.Value(QStringLiteral("ユーザ短評")));
   }
   return FillResult::Filled;
 }

@@ -24,7 +24,8 @@ enum class CardView { RaceCard, Checks };
 
 enum class FillResult {
   Filled,   // the day's races are on the card
-  NoData,   // day or races missing: card emptied, "データ不整合発生" shown
+  NoData,   // day or races missing (or only races with bad keys): card emptied,
+            // "データ不整合発生" shown
   NoRows,   // check view without rows: card emptied silently
   Failed,   // an error was logged under "ViewData"
 };
@@ -44,6 +45,9 @@ class RaceCardModel {
 
   // Fills the card for the day `dateText` ("yyyy/mm/dd") in `view`. An
   // unparsable day logs under "ViewData" and leaves the card as it was.
+  // Races whose key is Null or not of the race key's form are left off the
+  // card with one "ViewData" entry giving their number; a day with only
+  // such races is shown as a day without races.
   FillResult ViewData(const QString& dateText, CardView view);
 
   QString CurrentDate() const { return m_currentDate; }

@@ -33,7 +33,7 @@ bool updateHorse(const QString& assignment, const QString& horseId, const QStrin
     return false;
   }
   if (db->recordsAffected() < 1) {
-    logError(kSource, jet::kNoCurrentRecord, QStringLiteral("馬が見つかりません: ") + horseId);
+    logError(kSource, jet::kNoCurrentRecord, QStringLiteral("馬が見つかりません: ") + userText(horseId));
     return false;
   }
   return true;
@@ -124,7 +124,7 @@ WatchedList WatchedHorses::all(const QString& workingDbPath) {
 bool WatchedHorses::setMark(const QString& horseId, const QString& mark, const QString& workingDbPath) {
   const QString trimmed = jet::trim(mark);
   if (trimmed.isEmpty() || trimmed.size() > kMaxWatchMarkLength) {
-    logError(kSource, jet::kInvalidProcedureCall, QStringLiteral("注目馬の印は１～４文字です: ") + mark);
+    logError(kSource, jet::kInvalidProcedureCall, QStringLiteral("注目馬の印は１～４文字です: ") + userText(mark));
     return false;
   }
   return updateHorse(QStringLiteral("チェック = ") + jet::sqlQuote(trimmed), horseId, workingDbPath);

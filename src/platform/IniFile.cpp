@@ -1,18 +1,39 @@
 // INI file access with Windows profile semantics on CP932 files.
 //
-// The file is handled as a list of raw byte lines so that a write re-emits
-// every untouched line byte for byte. Names are decoded for comparison; a
-// value is trimmed and cut on its CP932 bytes before it is decoded. Bytes
-// that matter for the layout (LF, CR, "=", blanks, quotes) never occur as
-// the second byte of a CP932 double-byte character, so splitting on them
-// is safe; "[" and "]" may, so section headers are parsed on decoded text.
+// A file is handled as its raw bytes split into lines, so that a write
+// re-emits every untouched line byte for byte. Names are decoded for
+// comparison; a value is trimmed and cut on its CP932 bytes before it is
+// decoded. Bytes that matter for the layout (LF, CR, "=", blanks, quotes)
+// never occur as the second byte of a CP932 double-byte character, so
+// splitting on them is safe; "[" and "]" may, so section headers are parsed
+// on decoded text.
+//
+// Reads go through a process-wide cache of parsed files: a file is read and
+// split into sections once and read again only when its identity on disk
+// (device, inode, size, modification time) differs from the one seen when
+// it was parsed. A write through this module puts what it wrote into the
+// cache. File times are coarse (a clock tick, seconds on some file
+// systems), so another writer could change a file without changing its
+// size or time when it writes within the same tick as our read; a file
+// whose modification time lies less than kRacyWindowNs before the moment it
+// was read is therefore checked against its bytes at every read until it
+// is older than that. A file this module has just written is not: its
+// bytes are known.
 #include "platform/IniFile.h"
 
+#include <QByteArrayView>
 #include <QFile>
-#include <QList>
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QSaveFile>
 
+#include <cstring>
+#include <memory>
 #include <optional>
+
+#include <sys/stat.h>
+#include <time.h>
 
 #include "platform/Cp932.h"
 
@@ -20,92 +41,207 @@ namespace rv {
 
 namespace {
 
-struct Lines {
-  QList<QByteArray> lines;  // without line ends
-  QByteArray eol = "\n";  // CRLF when the file already uses it
+constexpr qint64 kRacyWindowNs = 2'000'000'000;
+
+// One line of a file's bytes: [begin, end) without its line end (LF, or
+// CR LF), `next` where the following line starts.
+struct LineSpan {
+  qsizetype begin, end, next;
+  bool crlf;
 };
 
-// Reads the file as lines; nullopt when it does not exist, `ok` false when
-// it exists but cannot be read.
-std::optional<Lines> readLines(const QString& filePath, bool* ok = nullptr) {
-  if (ok) *ok = true;
-  QFile file(filePath);
-  if (!file.exists()) return std::nullopt;
-  if (!file.open(QIODevice::ReadOnly)) {
-    if (ok) *ok = false;
-    return std::nullopt;
-  }
-  const QByteArray all = file.readAll();
-  Lines result;
-  result.lines = all.split('\n');
-  if (all.endsWith('\n')) result.lines.removeLast();
-  if (all.isEmpty()) result.lines.clear();
-  bool crlf = false;
-  for (QByteArray& line : result.lines) {
-    if (line.endsWith('\r')) {
-      line.chop(1);
-      crlf = true;
+// Calls `f(const LineSpan&)` for every line of `all[from, to)`; lines split
+// as QByteArray::split('\n') does, without the empty piece after a final LF.
+template <typename F>
+void forEachLine(const QByteArray& all, qsizetype from, qsizetype to, F f) {
+  const char* data = all.constData();
+  qsizetype pos = from;
+  while (pos < to) {
+    const void* hit = std::memchr(data + pos, '\n', static_cast<size_t>(to - pos));
+    const qsizetype nl = hit ? static_cast<const char*>(hit) - data : to;
+    LineSpan line{pos, nl, hit ? nl + 1 : to, false};
+    if (line.end > line.begin && data[line.end - 1] == '\r') {
+      --line.end;
+      line.crlf = true;
     }
+    f(line);
+    pos = line.next;
   }
-  if (crlf) result.eol = "\r\n";
-  return result;
 }
 
-QByteArray trimBlanks(const QByteArray& bytes) {
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+QByteArrayView trimBlanks(QByteArrayView bytes) {
   qsizetype start = 0;
   qsizetype end = bytes.size();
-  auto blank = [](char c) { return c == ' ' || c == '\t'; };
-  while (start < end && blank(bytes.at(start))) ++start;
-  while (end > start && blank(bytes.at(end - 1))) --end;
-  return bytes.mid(start, end - start);
+  while (start < end && isBlank(bytes.at(start))) ++start;
+  while (end > start && isBlank(bytes.at(end - 1))) --end;
+  return bytes.sliced(start, end - start);
 }
 
 // The section name of a header line, or nullopt when the line is no header.
-std::optional<QString> sectionOf(const QByteArray& line) {
-  const QByteArray t = trimBlanks(line);
+std::optional<QString> sectionOf(QByteArrayView line) {
+  const QByteArrayView t = trimBlanks(line);
   if (!t.startsWith('[')) return std::nullopt;
-  const QString text = fromCp932(t);
+  const QString text = fromCp932(t.toByteArray());
   const qsizetype close = text.indexOf(QLatin1Char(']'));
   if (close < 0) return std::nullopt;
   return text.mid(1, close - 1).trimmed();
 }
 
-bool isComment(const QByteArray& line) { return trimBlanks(line).startsWith(';'); }
+bool isComment(QByteArrayView line) { return trimBlanks(line).startsWith(';'); }
 
 // The key name of a "key=value" line and the byte offset of its "=".
-std::optional<std::pair<QString, qsizetype>> keyOf(const QByteArray& line) {
+std::optional<std::pair<QString, qsizetype>> keyOf(QByteArrayView line) {
   if (isComment(line)) return std::nullopt;
   const qsizetype eq = line.indexOf('=');
   if (eq < 0) return std::nullopt;
-  return std::make_pair(fromCp932(trimBlanks(line.left(eq))), eq);
+  return std::make_pair(fromCp932(trimBlanks(line.first(eq)).toByteArray()), eq);
 }
 
-bool sameName(const QString& a, const QString& b) {
-  return a.compare(b, Qt::CaseInsensitive) == 0;
+// Names compare without regard to letter case: hashed in folded form.
+QString nameKey(const QString& name) { return name.trimmed().toCaseFolded(); }
+
+// A parsed file: its bytes and, per section name, the lines of the first
+// section of that name. The keys of a section are indexed when the section
+// is first asked for (a shared file may hold big sections of other programs
+// that this program never reads).
+class ParsedIni {
+ public:
+  explicit ParsedIni(QByteArray content) : m_content(std::move(content)) {
+    std::optional<QString> open;  // the section whose lines are being delimited
+    forEachLine(m_content, 0, m_content.size(), [&](const LineSpan& line) {
+      const QByteArrayView text(m_content.constData() + line.begin, line.end - line.begin);
+      const QByteArrayView trimmed = trimBlanks(text);
+      if (trimmed.isEmpty() || trimmed.front() != '[') return;
+      const std::optional<QString> name = sectionOf(text);
+      if (!name) return;
+      if (open) m_sections[*open].end = line.begin;
+      open.reset();
+      const QString key = nameKey(*name);
+      if (m_sections.contains(key)) return;  // only the first section of a name counts
+      m_sections.insert(key, Section{line.next, m_content.size(), {}, false});
+      open = key;
+    });
+  }
+
+  const QByteArray& content() const { return m_content; }
+
+  // Raw value bytes of the key (trimmed, quotes dropped), nullopt when missing.
+  std::optional<QByteArray> value(const QString& section, const QString& key) {
+    auto it = m_sections.find(nameKey(section));
+    if (it == m_sections.end()) return std::nullopt;
+    Section& s = *it;
+    if (!s.indexed) {
+      forEachLine(m_content, s.begin, s.end, [&](const LineSpan& line) {
+        const QByteArrayView text(m_content.constData() + line.begin, line.end - line.begin);
+        const auto k = keyOf(text);
+        if (!k) return;
+        const QString name = nameKey(k->first);
+        if (s.keys.contains(name)) return;  // the first key of a name counts
+        QByteArrayView value = trimBlanks(text.sliced(k->second + 1));
+        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+            value.back() == value.front())
+          value = value.sliced(1, value.size() - 2);
+        s.keys.insert(name, value.toByteArray());
+      });
+      s.indexed = true;
+    }
+    auto k = s.keys.constFind(nameKey(key));
+    if (k == s.keys.constEnd()) return std::nullopt;
+    return *k;
+  }
+
+ private:
+  struct Section {
+    qsizetype begin, end;  // byte range of the section's lines after its header
+    QHash<QString, QByteArray> keys;
+    bool indexed;
+  };
+  QByteArray m_content;
+  QHash<QString, Section> m_sections;
+};
+
+// What identifies a version of a file on disk.
+struct FileStamp {
+  dev_t device = 0;
+  ino_t inode = 0;
+  qint64 size = 0;
+  qint64 modifiedNs = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
+std::optional<FileStamp> stampOf(const QString& path) {
+  struct stat st {};
+  if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return FileStamp{st.st_dev, st.st_ino, static_cast<qint64>(st.st_size),
+                   static_cast<qint64>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
+}
+
+// True while a file of this stamp could still be changed within the same
+// tick of the file system's clock without its time changing.
+bool isRacy(const FileStamp& stamp) {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  const qint64 nowNs = static_cast<qint64>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+  return nowNs - stamp.modifiedNs < kRacyWindowNs;
+}
+
+struct CacheEntry {
+  FileStamp stamp;
+  std::shared_ptr<ParsedIni> parsed;
+  bool racy = false;
+};
+
+QMutex g_cacheLock;
+QHash<QString, CacheEntry>& cache() {
+  static QHash<QString, CacheEntry> entries;
+  return entries;
+}
+
+// Reads all bytes of a file; nullopt when it cannot be opened.
+std::optional<QByteArray> readAllBytes(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  return file.readAll();
+}
+
+// The parsed file at `path`, from the cache while the file is unchanged;
+// null when the file does not exist or cannot be read. Callers hold
+// g_cacheLock.
+std::shared_ptr<ParsedIni> parsedFile(const QString& path) {
+  const QString key = QFileInfo(path).absoluteFilePath();
+  const std::optional<FileStamp> stamp = stampOf(path);
+  if (!stamp) {
+    cache().remove(key);
+    return nullptr;
+  }
+  auto it = cache().find(key);
+  const bool sameStamp = it != cache().end() && it->stamp == *stamp;
+  if (sameStamp && !it->racy) return it->parsed;
+  // The stamp is taken before the bytes are read: a change made while they
+  // are read gives the file a stamp that the next read does not know.
+  std::optional<QByteArray> bytes = readAllBytes(path);
+  if (!bytes) {
+    cache().remove(key);
+    return nullptr;
+  }
+  if (sameStamp && *bytes == it->parsed->content()) {
+    it->racy = isRacy(*stamp);
+    return it->parsed;
+  }
+  auto parsed = std::make_shared<ParsedIni>(std::move(*bytes));
+  cache().insert(key, CacheEntry{*stamp, parsed, isRacy(*stamp)});
+  return parsed;
 }
 
 // Raw value bytes of the key (trimmed, quotes dropped), nullopt when missing.
 std::optional<QByteArray> rawValue(const QString& section, const QString& key,
                                    const QString& filePath) {
-  const std::optional<Lines> file = readLines(filePath);
+  QMutexLocker lock(&g_cacheLock);
+  const std::shared_ptr<ParsedIni> file = parsedFile(filePath);
   if (!file) return std::nullopt;
-  bool inSection = false;
-  for (const QByteArray& line : file->lines) {
-    if (const std::optional<QString> name = sectionOf(line)) {
-      if (inSection) break;  // only the first matching section counts
-      inSection = sameName(*name, section.trimmed());
-      continue;
-    }
-    if (!inSection) continue;
-    const auto k = keyOf(line);
-    if (!k || !sameName(k->first, key.trimmed())) continue;
-    QByteArray value = trimBlanks(line.mid(k->second + 1));
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-        value.back() == value.front())
-      value = value.mid(1, value.size() - 2);
-    return value;
-  }
-  return std::nullopt;
+  return file->value(section, key);
 }
 
 }  // namespace
@@ -158,53 +294,77 @@ int iniReadInt(const QString& section, const QString& key, int defaultValue,
 
 bool iniWriteString(const QString& section, const QString& key, const QString& value,
                     const QString& filePath) {
-  bool readable = true;
-  std::optional<Lines> existing = readLines(filePath, &readable);
-  if (!readable) return false;
-  Lines file = existing ? *existing : Lines{};
+  QMutexLocker lock(&g_cacheLock);
+  // A write always starts from the bytes on disk, never from the cache.
+  QByteArray all;
+  if (QFileInfo::exists(filePath)) {
+    std::optional<QByteArray> bytes = readAllBytes(filePath);
+    if (!bytes) return false;
+    all = std::move(*bytes);
+  }
 
   QString safeValue = value;
   safeValue.replace(QLatin1Char('\r'), QLatin1Char(' '));
   safeValue.replace(QLatin1Char('\n'), QLatin1Char(' '));
   const QString sectionName = section.trimmed();
   const QString keyName = key.trimmed();
-  const QByteArray keyLine = toCp932(keyName) + '=' + toCp932(safeValue);
+  const QByteArray valueBytes = toCp932(safeValue);
+  const QByteArray keyLine = toCp932(keyName) + '=' + valueBytes;
 
-  // Find the first matching section, its key line and its last non-blank line.
+  // Find the first matching section, its key line and its last non-blank
+  // line; the file keeps one kind of line end (CR LF when any line has it).
+  qsizetype index = 0;
   qsizetype sectionLine = -1;
   qsizetype lastContent = -1;
   qsizetype keyIndex = -1;
-  for (qsizetype i = 0; i < file.lines.size(); ++i) {
-    const QByteArray& line = file.lines.at(i);
-    if (const std::optional<QString> name = sectionOf(line)) {
-      if (sectionLine >= 0) break;
-      if (sameName(*name, sectionName)) {
-        sectionLine = i;
-        lastContent = i;
+  qsizetype keyEquals = -1;  // offset of the key line's "=" within the line
+  bool sectionDone = false;
+  bool crlf = false;
+  forEachLine(all, 0, all.size(), [&](const LineSpan& span) {
+    const qsizetype i = index++;
+    if (span.crlf) crlf = true;
+    if (sectionDone) return;
+    const QByteArrayView line(all.constData() + span.begin, span.end - span.begin);
+    const QByteArrayView trimmed = trimBlanks(line);
+    if (!trimmed.isEmpty() && trimmed.front() == '[') {
+      if (const std::optional<QString> name = sectionOf(line)) {
+        if (sectionLine >= 0) {
+          sectionDone = true;
+        } else if (name->compare(sectionName, Qt::CaseInsensitive) == 0) {
+          sectionLine = i;
+          lastContent = i;
+        }
+        return;
       }
-      continue;
     }
-    if (sectionLine < 0) continue;
-    if (!trimBlanks(line).isEmpty()) lastContent = i;
+    if (sectionLine < 0) return;
+    if (!trimmed.isEmpty()) lastContent = i;
     if (keyIndex < 0) {
       const auto k = keyOf(line);
-      if (k && sameName(k->first, keyName)) keyIndex = i;
+      if (k && k->first.compare(keyName, Qt::CaseInsensitive) == 0) {
+        keyIndex = i;
+        keyEquals = k->second;
+      }
     }
-  }
+  });
 
-  if (keyIndex >= 0) {
-    // Keep the key's spelling and any blanks before "=" as they stand.
-    const QByteArray& old = file.lines.at(keyIndex);
-    file.lines[keyIndex] = old.left(old.indexOf('=') + 1) + toCp932(safeValue);
-  } else if (sectionLine >= 0) {
-    file.lines.insert(lastContent + 1, keyLine);
-  } else {
-    file.lines.append('[' + toCp932(sectionName) + ']');
-    file.lines.append(keyLine);
-  }
-
+  const QByteArray eol = crlf ? QByteArray("\r\n") : QByteArray("\n");
   QByteArray out;
-  for (const QByteArray& line : file.lines) out += line + file.eol;
+  out.reserve(all.size() + keyLine.size() + toCp932(sectionName).size() + 8);
+  index = 0;
+  forEachLine(all, 0, all.size(), [&](const LineSpan& span) {
+    const qsizetype i = index++;
+    if (i == keyIndex) {
+      // Keep the key's spelling and any blanks before "=" as they stand.
+      out.append(all.constData() + span.begin, keyEquals + 1);
+      out.append(valueBytes);
+    } else {
+      out.append(all.constData() + span.begin, span.end - span.begin);
+    }
+    out.append(eol);
+    if (keyIndex < 0 && i == lastContent) out.append(keyLine).append(eol);
+  });
+  if (sectionLine < 0) out.append('[' + toCp932(sectionName) + ']').append(eol).append(keyLine).append(eol);
 
   QSaveFile save(filePath);
   if (!save.open(QIODevice::WriteOnly)) return false;
@@ -212,7 +372,16 @@ bool iniWriteString(const QString& section, const QString& key, const QString& v
     save.cancelWriting();
     return false;
   }
-  return save.commit();
+  if (!save.commit()) return false;
+  const QString cacheKey = QFileInfo(filePath).absoluteFilePath();
+  // What was just written is known byte for byte, so the entry needs no
+  // check by content: another writer in the same clock tick would race with
+  // this write anyway (profile writes read, change and replace the file).
+  if (const std::optional<FileStamp> stamp = stampOf(filePath))
+    cache().insert(cacheKey, CacheEntry{*stamp, std::make_shared<ParsedIni>(std::move(out)), false});
+  else
+    cache().remove(cacheKey);
+  return true;
 }
 
 bool iniWriteInt(const QString& section, const QString& key, int value, const QString& filePath) {

@@ -12,6 +12,14 @@
 // of the file stay as they were (a new key goes after the last line of its
 // section, a new section at the end of the file). The file is replaced
 // atomically, so a reader never sees half a file.
+//
+// Reads are served from a process-wide cache of parsed files: a file is
+// parsed once and parsed again only when its size, modification time or
+// inode changes (another program wrote it); a write through this module
+// updates the cache with what it wrote. A file that another program
+// modified less than two seconds before it was read is also compared byte
+// for byte at each read until it is older, since a change within one tick
+// of the file system's clock may leave size and time alike.
 #pragma once
 
 #include <QString>

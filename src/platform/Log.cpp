@@ -33,6 +33,15 @@ QString oneLine(QString text) {
 
 }  // namespace
 
+QString cutForLog(const QString& text, int maxChars) {
+  if (text.size() <= maxChars) return text;
+  qsizetype keep = qMax(0, maxChars);
+  if (keep > 0 && text.at(keep - 1).isHighSurrogate()) --keep;
+  return text.left(keep) + QStringLiteral("…(%1 characters)").arg(text.size());
+}
+
+QString userText(const QString& text) { return cutForLog(text, kLogUserTextChars); }
+
 Log& Log::instance() {
   static Log log;
   return log;
@@ -72,10 +81,10 @@ void Log::Write(int errorNumber, const QString& description, const QString& sour
 
   const QString line =
       clock().now().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss.zzz")) + QLatin1Char('\t') +
-      oneLine(m_appName) + QLatin1Char('\t') + oneLine(m_formName) + QLatin1Char('\t') +
-      oneLine(source) + QLatin1Char('\t') + QString::number(errorNumber) + QLatin1Char('\t') +
+      oneLine(userText(m_appName)) + QLatin1Char('\t') + oneLine(userText(m_formName)) + QLatin1Char('\t') +
+      oneLine(userText(source)) + QLatin1Char('\t') + QString::number(errorNumber) + QLatin1Char('\t') +
       QString::number(number) + QLatin1Char('\t') + (flag ? QStringLiteral("-1") : QStringLiteral("0")) +
-      QLatin1Char('\t') + oneLine(description) + QLatin1Char('\n');
+      QLatin1Char('\t') + oneLine(cutForLog(description, kLogMaxDescriptionChars)) + QLatin1Char('\n');
 
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) return;

@@ -10,6 +10,11 @@
 // directory is used. Once the file passes the maximum size (KiB; 0 or less
 // means no limit) it is renamed to NAME.old and a fresh file is started. A
 // write that fails is dropped silently: logging never disturbs its caller.
+//
+// No entry may push the log's history out by its size alone: callers quote
+// a user's text (memo, mark, typed date or search text) through userText(),
+// and the writer itself cuts every description to kLogMaxDescriptionChars
+// and every name to kLogUserTextChars, marking the cut the same way.
 #pragma once
 
 #include <QString>
@@ -38,6 +43,19 @@ class Log {
   QString m_formName;
   qint64 m_maxBytes = 10000LL * 1024;
 };
+
+// Longest part of a user's text that an entry quotes.
+inline constexpr int kLogUserTextChars = 200;
+// Longest description the writer keeps (engine messages may quote a
+// statement; anything longer is cut).
+inline constexpr int kLogMaxDescriptionChars = 4000;
+
+// `text` when it has at most `maxChars` characters; otherwise its first
+// `maxChars` characters (never half a surrogate pair) followed by
+// "…(N characters)", N being the full length.
+QString cutForLog(const QString& text, int maxChars);
+// A user's text as a log entry quotes it: cutForLog(text, kLogUserTextChars).
+QString userText(const QString& text);
 
 // A failure: the error value as raised, the procedure name, 0 and false.
 void logError(const QString& source, int errorNumber, const QString& description);

@@ -180,6 +180,16 @@ static QStringList sqliteColumn(const QString& path, const QString& sql, int col
   return out;
 }
 
+void DeviationWorld::rawExec(const QString& path, const QString& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  char* msg = nullptr;
+  const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &msg);
+  EXPECT_EQ(rc, SQLITE_OK) << sql.toStdString() << ": " << (msg ? msg : "");
+  sqlite3_free(msg);
+  sqlite3_close(db);
+}
+
 static QString sqliteQuoted(const QString& s) {
   QString q = s;
   q.replace(QLatin1Char('\''), QStringLiteral("''"));

@@ -39,6 +39,9 @@ class DeviationWorld : public ::testing::Test {
 
   // Runs Jet SQL on a file; fails the test on an error.
   void exec(const QString& path, const QString& sql);
+  // Runs SQL on a file with SQLite itself, as another program writing the
+  // VOZA files would (a text lands in a numeric column as it is).
+  void rawExec(const QString& path, const QString& sql);
   // All rows of a SELECT as lists of value texts (NULL as "<null>").
   QList<QStringList> rows(const QString& path, const QString& sql);
   QVariant scalar(const QString& path, const QString& sql);

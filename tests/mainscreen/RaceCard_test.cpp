@@ -5,6 +5,7 @@
 #include "LogReader.h"
 #include "jet/DateConvert.h"
 #include "jet/Database.h"
+#include "mainscreen/GridInteractions.h"
 #include "mainscreen/RaceCardModel.h"
 #include "settings/AppSettings.h"
 
@@ -20,6 +21,13 @@ class RaceCardTest : public cardtest::CardWorld {
   QString text(int col, int row) const { return grid.cell(col, row).text; }
   QString header(int block) const { return grid.cell(3 * block + 1, 1).text; }
   int rowOf(const QString& key) const { return key.mid(6, 2).toInt() + 1; }
+  // The entries the log holds under "ViewData".
+  QVector<testenv::LogEntry> viewDataEntries() const {
+    QVector<testenv::LogEntry> out;
+    for (const testenv::LogEntry& e : testenv::logEntries())
+      if (e.source == "ViewData") out << e;
+    return out;
+  }
 
   CardGrid grid;
   SelectionMarker marker;
@@ -170,6 +178,66 @@ TEST_F(RaceCardTest, RacesOutsideTheGridAreSkipped) {
   EXPECT_EQ(text(4, 6), "");   // race 5 of block 1 gone
   EXPECT_EQ(text(7, 13), "");  // race 12 of block 2 moved to number 13: no row
   EXPECT_NE(text(4, 5), "");
+}
+
+TEST_F(RaceCardTest, RacesWithBadKeysAreLeftOffWithOneEntry) {
+  // The day keeps two races of one venue; the second gets a key that is not
+  // of the race key's form (venue code 11), which once blanked the venue
+  // header and took a row.
+  const QString day = currentDay(), good = raceKey(day, 1, 1), bad = raceKey(day, 1, 2);
+  exec("DELETE * FROM T番組データ WHERE 年月日 = '" + day + "' AND レースキー <> '" + good + "' AND レースキー <> '" + bad + "'");
+  exec("UPDATE T番組データ SET レースキー = '11" + bad.mid(2) + "' WHERE レースキー = '" + bad + "'");
+  testenv::clearLog();
+
+  for (CardView view : {CardView::RaceCard, CardView::Checks}) {
+    ASSERT_EQ(fill(day, view), FillResult::Filled);
+    EXPECT_EQ(header(1), "    " + GetVenueName(good));
+    if (view == CardView::RaceCard) EXPECT_NE(text(4, rowOf(good)), "");
+    for (int col = 2; col <= 10; ++col) EXPECT_EQ(text(col, 3), "") << col;
+  }
+  const QVector<testenv::LogEntry> told = viewDataEntries();
+  ASSERT_EQ(told.size(), 2);  // one per fill
+  EXPECT_TRUE(told[0].text.contains(" 1 件")) << told[0].text.toStdString();
+}
+
+TEST_F(RaceCardTest, DayWithOnlyBadKeysShowsNoData) {
+  const QString day = currentDay();
+  exec("UPDATE T番組データ SET レースキー = 'x' & Mid(レースキー, 2) WHERE 年月日 = '" + day + "'");
+  testenv::clearLog();
+  ASSERT_EQ(fill(day), FillResult::NoData);
+  EXPECT_EQ(grid.rowCount(), 0);
+  EXPECT_EQ(prompter.lastBox().text, "データ不整合発生");
+  ASSERT_EQ(fill(day, CardView::Checks), FillResult::NoRows);
+  EXPECT_EQ(grid.rowCount(), 0);
+  EXPECT_EQ(viewDataEntries().size(), 2);
+}
+
+TEST_F(RaceCardTest, TabsAndLineBreaksStayInTheirCells) {
+  const QString day = currentDay(), key = raceKey(day, 2, 3);
+  exec("UPDATE T番組データ SET グレード = '', レース名短縮 = 'A\tB', チェック = '本\r\n命', ユーザ短評 = '一行目\r\n二行目\t三' "
+       "WHERE レースキー = '" + key + "'");
+  for (CardView view : {CardView::RaceCard, CardView::Checks}) {
+    ASSERT_EQ(fill(day, view), FillResult::Filled);
+    const QStringList lines = cardText(grid).split('\n');
+    ASSERT_EQ(lines.size(), 14);  // 13 rows, each ended by a line break
+    for (int i = 0; i < 13; ++i) EXPECT_EQ(lines[i].count('\t'), 9) << i;
+    const QStringList cells = lines[rowOf(key) - 1].split('\t');
+    EXPECT_EQ(cells[5], "本  命");
+    EXPECT_TRUE(cells[6].startsWith(view == CardView::RaceCard ? "A B " : "一行目  二行目 三")) << cells[6].toStdString();
+  }
+}
+
+TEST_F(RaceCardTest, LongMemoIsQuotedShortInTheLog) {
+  const QString day = currentDay(), key = raceKey(day, 1, 4);
+  const QString memo = "%FC{12x}" + QString(100000, 'm');
+  exec("UPDATE T番組データ SET チェック = '穴', ユーザメモ = '" + memo + "' WHERE レースキー = '" + key + "'");
+  testenv::clearLog();
+  ASSERT_EQ(fill(day), FillResult::Filled);
+  const QVector<testenv::LogEntry> told = viewDataEntries();
+  ASSERT_EQ(told.size(), 1);
+  EXPECT_LT(told[0].text.size(), 300);
+  EXPECT_TRUE(told[0].text.contains("%FC{12x}mmm"));
+  EXPECT_TRUE(told[0].text.contains(QString("…(%1 characters)").arg(memo.size()))) << told[0].text.toStdString();
 }
 
 TEST_F(RaceCardTest, MissingDayEmptiesTheCardAndAGoodDayRestoresIt) {

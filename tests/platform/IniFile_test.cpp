@@ -1,7 +1,10 @@
 // INI reads and writes on CP932 files.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QFile>
+
+#include <cstdio>
 
 #include "TestEnvironment.h"
 #include "platform/Cp932.h"
@@ -162,6 +165,58 @@ TEST(IniWrite, CreatesTheFileAndRoundTripsKanjiAndLineBreaksCannotAddLines) {
 TEST(IniWrite, FailsWhenTheFolderIsMissing) {
   EXPECT_FALSE(rv::iniWriteString(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
                                   testenv::rootDir() + QStringLiteral("/no/such/dir/X.INI")));
+}
+
+// Another program rewrites the file in place (or replaces it) and sets its
+// modification time as it likes.
+void rewrite(const QString& path, const QByteArray& bytes, const QDateTime& modified) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(bytes);
+  f.flush();
+  ASSERT_TRUE(f.setFileTime(modified, QFileDevice::FileModificationTime));
+}
+
+TEST(IniCache, ParsedOnceWhileUnchangedAndReadAgainWhenAnotherWriterChangesIt) {
+  const QDateTime old(QDate(2020, 1, 1), QTime(0, 0), Qt::UTC);
+  const QString path = writeFile("[s]\nk=1\n");
+  auto read = [&] { return rv::iniReadString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("-"), path); };
+  rewrite(path, "[s]\nk=1\n", old);
+  EXPECT_EQ(read(), "1");
+  // Same size, same time: the file is not read again, the parsed one serves.
+  rewrite(path, "[s]\nk=2\n", old);
+  EXPECT_EQ(read(), "1");
+  EXPECT_EQ(read(), "1");
+  // Another writer's change shows in the time, the size or the file itself.
+  rewrite(path, "[s]\nk=2\n", old.addSecs(1));
+  EXPECT_EQ(read(), "2");
+  rewrite(path, "[s]\nk=33\n", old.addSecs(1));
+  EXPECT_EQ(read(), "33");
+  {
+    const QString other = path + QStringLiteral(".new");
+    QFile f(other);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[s]\nk=44\n");
+    f.close();
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(old.addSecs(1), QFileDevice::FileModificationTime));
+    f.close();
+    ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()), 0);
+  }
+  EXPECT_EQ(read(), "44");
+  // A file modified within the last tick of the file system's clock may
+  // change again without a new size or time: it is compared by content.
+  const QDateTime recent = QDateTime::currentDateTimeUtc().addSecs(60);
+  rewrite(path, "[s]\nk=55\n", recent);
+  EXPECT_EQ(read(), "55");
+  rewrite(path, "[s]\nk=66\n", recent);
+  EXPECT_EQ(read(), "66");
+  // Our own write is read back at once.
+  ASSERT_TRUE(rv::iniWriteString(QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("77"), path));
+  EXPECT_EQ(read(), "77");
+  // A file that is gone gives the default.
+  ASSERT_TRUE(QFile::remove(path));
+  EXPECT_EQ(read(), "-");
 }
 
 TEST(Cp932, InvalidBytesDecodeToReplacementAndUnmappableEncodeToQuestionMark) {

@@ -75,6 +75,33 @@ TEST_F(LogTest, RotatesOncePastTheMaximumSize) {
   EXPECT_GT(QFileInfo(path + QStringLiteral(".old")).size(), 1024);
 }
 
+TEST_F(LogTest, UserTextIsQuotedShortAndNoEntryGrowsWithoutBound) {
+  const struct {
+    QString text;
+    QString quoted;
+  } cases[] = {
+      {QString(200, QLatin1Char('a')), QString(200, QLatin1Char('a'))},  // exactly the limit: whole
+      {QString(201, QLatin1Char('a')), QString(200, QLatin1Char('a')) + QStringLiteral("…(201 characters)")},
+      // never half of a character outside the basic plane
+      {QString(199, QLatin1Char('a')) + QStringLiteral("\U0001F40E") + QStringLiteral("b"),
+       QString(199, QLatin1Char('a')) + QStringLiteral("…(202 characters)")},
+  };
+  for (const auto& c : cases) EXPECT_EQ(rv::userText(c.text), c.quoted) << c.text.size();
+
+  // A description that no caller cut (a 4 MB memo inside an engine message)
+  // is cut by the writer: the log keeps its history.
+  rv::Log::instance().SetMaxSize(64);  // KiB
+  rv::logProgress(QStringLiteral("Main"), QStringLiteral("before"));
+  const QString memo(4 * 1024 * 1024, QLatin1Char('m'));
+  rv::logError(QStringLiteral("TBQue"), 3163, QStringLiteral("UPDATE T番組データ SET ユーザメモ = '") + memo + "'");
+  const QVector<testenv::LogEntry> e = testenv::logEntries();
+  ASSERT_EQ(e.size(), 2);
+  EXPECT_EQ(e[0].text, QStringLiteral("before"));
+  EXPECT_EQ(e[1].source, QStringLiteral("TBQue"));
+  EXPECT_LE(e[1].text.size(), rv::kLogMaxDescriptionChars + 30);
+  EXPECT_TRUE(e[1].text.endsWith(QStringLiteral("…(%1 characters)").arg(memo.size() + 28)));
+}
+
 TEST_F(LogTest, FailedWriteIsDroppedSilently) {
   rv::Log::instance().SetFileName(QStringLiteral("no/such/folder/RV.log"));
   rv::logError(QStringLiteral("X"), 1, QStringLiteral("lost"));  // must not crash or throw
