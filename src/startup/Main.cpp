@@ -1,6 +1,6 @@
 #include "startup/Main.h"
 
-#include "mainscreen/DeruzCommands.h"
+#include "suite/DeruzCommands.h"
 #include "platform/IniFile.h"
 #include "platform/Log.h"
 #include "platform/Prompter.h"
@@ -9,7 +9,7 @@
 #include "startup/SingleInstance.h"
 #include "startup/StartupFailure.h"
 #include "startup/StartupSteps.h"
-#include "startup/Version.h"
+#include "platform/Version.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -6,7 +6,7 @@
 #include "TestEnvironment.h"
 
 #include "jet/Database.h"
-#include "mainscreen/DeruzCommands.h"
+#include "suite/DeruzCommands.h"
 #include "platform/AppState.h"
 #include "platform/Process.h"
 #include "startup/AddinRegistry.h"

@@ -12,7 +12,7 @@
 #include "startup/Main.h"
 #include "startup/SingleInstance.h"
 #include "startup/StartupSteps.h"
-#include "startup/Version.h"
+#include "platform/Version.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 
 #include "mainscreen/MainWindowHost.h"
 #include "mainscreen/SharedServicesApi.h"
-#include "mainscreen/ResidentProcess.h"
+#include "suite/ResidentProcess.h"
 
 #include "ScriptedPrompter.h"
 

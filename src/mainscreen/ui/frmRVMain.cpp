@@ -5,7 +5,7 @@
 #include "db/DbAccess.h"
 #include "jet/DateConvert.h"
 #include "mainscreen/GridInteractions.h"
-#include "mainscreen/ResidentProcess.h"
+#include "suite/ResidentProcess.h"
 #include "mainscreen/ui/MainMenuWiring.h"
 #include "mainscreen/ui/MainMenus.h"
 #include "mainscreen/ui/RaceCardTableModel.h"

@@ -2,7 +2,7 @@
 // and the add-ins.
 #include "startup/StartupSteps.h"
 
-#include "mainscreen/ResidentProcess.h"
+#include "suite/ResidentProcess.h"
 #include "startup/AddinRegistry.h"
 
 namespace rv {
