@@ -7,7 +7,6 @@
 #include "platform/Log.h"
 #include "platform/Prompter.h"
 #include "settings/AppSettings.h"
-#include "startup/Rollover.h"
 
 #include <QFileInfo>
 

@@ -3,10 +3,10 @@
 
 #include "db/DbAccess.h"
 #include "jet/TextConvert.h"
-#include "mainscreen/QueryRows.h"
+#include "db/QueryRows.h"
 #include "mainscreen/RaceListName.h"
 #include "mainscreen/SearchPattern.h"
-#include "mainscreen/VenueNames.h"
+#include "db/VenueNames.h"
 #include "settings/AppSettings.h"
 
 #include <QSet>

@@ -3,9 +3,9 @@
 
 #include "db/DbAccess.h"
 #include "jet/TextConvert.h"
-#include "mainscreen/QueryRows.h"
+#include "db/QueryRows.h"
 #include "mainscreen/RaceListName.h"
-#include "mainscreen/VenueNames.h"
+#include "db/VenueNames.h"
 #include "platform/Log.h"
 #include "settings/AppSettings.h"
 

@@ -5,8 +5,8 @@
 #include "deviation/HensaIndices.h"
 #include "jet/Format.h"
 #include "jet/TextConvert.h"
-#include "mainscreen/QueryRows.h"
-#include "mainscreen/VenueNames.h"
+#include "db/QueryRows.h"
+#include "db/VenueNames.h"
 #include "platform/IniFile.h"
 #include "settings/AppSettings.h"
 
