@@ -10,8 +10,8 @@
 // the caller ends it.
 #pragma once
 
-#include "mainscreen/MainWindowHost.h"
-#include "mainscreen/SharedServicesApi.h"
+#include "services/MainWindowHost.h"
+#include "services/SharedServicesApi.h"
 
 #include <QString>
 #include <QStringList>

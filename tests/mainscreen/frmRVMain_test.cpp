@@ -6,7 +6,7 @@
 #include "MenuFakes.h"
 #include "jet/DateConvert.h"
 #include "mainscreen/MainWindowLayout.h"
-#include "mainscreen/WatchedHorses.h"
+#include "services/WatchedHorses.h"
 #include "mainscreen/ui/MainMenus.h"
 #include "mainscreen/ui/RaceCardView.h"
 #include "mainscreen/ui/frmRVMain.h"

@@ -4,8 +4,8 @@
 // does.
 #pragma once
 
-#include "mainscreen/MainWindowHost.h"
-#include "mainscreen/SharedServicesApi.h"
+#include "services/MainWindowHost.h"
+#include "services/SharedServicesApi.h"
 #include "suite/ResidentProcess.h"
 
 #include "ScriptedPrompter.h"

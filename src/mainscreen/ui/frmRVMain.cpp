@@ -10,7 +10,7 @@
 #include "mainscreen/ui/MainMenus.h"
 #include "mainscreen/ui/RaceCardTableModel.h"
 #include "mainscreen/ui/RaceCardView.h"
-#include "mainscreen/ui/SharedServices.h"
+#include "services/ui/SharedServices.h"
 #include "platform/AppState.h"
 #include "platform/Log.h"
 #include "platform/Prompter.h"

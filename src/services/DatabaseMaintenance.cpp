@@ -1,6 +1,6 @@
 // Compaction and backup runs of the shared services component (see
 // DatabaseMaintenance.h).
-#include "mainscreen/DatabaseMaintenance.h"
+#include "services/DatabaseMaintenance.h"
 
 #include "db/Compaction.h"
 #include "platform/AppState.h"

@@ -1,10 +1,10 @@
 // Race-name search (see RaceNameSearch.h).
-#include "mainscreen/RaceNameSearch.h"
+#include "services/RaceNameSearch.h"
 
 #include "db/DbAccess.h"
 #include "jet/TextConvert.h"
 #include "db/QueryRows.h"
-#include "mainscreen/SearchPattern.h"
+#include "services/SearchPattern.h"
 #include "db/VenueNames.h"
 #include "settings/AppSettings.h"
 

@@ -1,11 +1,11 @@
 // Horse-name search and a horse's runs (see HorseNameSearch.h).
-#include "mainscreen/HorseNameSearch.h"
+#include "services/HorseNameSearch.h"
 
 #include "db/DbAccess.h"
 #include "jet/TextConvert.h"
 #include "db/QueryRows.h"
-#include "mainscreen/RaceListName.h"
-#include "mainscreen/SearchPattern.h"
+#include "services/RaceListName.h"
+#include "services/SearchPattern.h"
 #include "db/VenueNames.h"
 #include "settings/AppSettings.h"
 

@@ -1,10 +1,10 @@
 // Watched-horse lists and marks (see WatchedHorses.h).
-#include "mainscreen/WatchedHorses.h"
+#include "services/WatchedHorses.h"
 
 #include "db/DbAccess.h"
 #include "jet/TextConvert.h"
 #include "db/QueryRows.h"
-#include "mainscreen/RaceListName.h"
+#include "services/RaceListName.h"
 #include "db/VenueNames.h"
 #include "platform/Log.h"
 #include "settings/AppSettings.h"
