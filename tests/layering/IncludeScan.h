@@ -20,7 +20,7 @@ struct Include {
   QString file;        // relative to the source root's parent: "src/viewer/RaceSheet.cpp"
   int line = 0;        // 1-based
   QString fromFolder;  // "viewer"; empty for a file directly under src/
-  QString header;      // "mainscreen/QueryRows.h"
+  QString header;      // "db/QueryRows.h"
   QString toFolder;    // "mainscreen"
 };
 
@@ -47,7 +47,7 @@ QStringList findCycle(const Table& graph);
 Table graphOf(const QVector<Include>& includes);
 
 // Failure texts, one per include the table does not allow:
-// "src/viewer/RaceSheet.cpp:8: viewer -> mainscreen (#include "mainscreen/QueryRows.h")".
+// "src/viewer/RaceSheet.cpp:8: viewer -> mainscreen (#include "mainscreen/CardGrid.h")".
 QStringList forbiddenIncludes(const QVector<Include>& includes, const Table& allowed);
 
 // Failure texts, one per include of a header under a ui/ folder from a source
