@@ -1,8 +1,8 @@
 // Venue names from C場 (see VenueNames.h).
 #include "db/VenueNames.h"
 
-#include "jet/TextConvert.h"
 #include "db/QueryRows.h"
+#include "jet/TextConvert.h"
 
 namespace rv {
 

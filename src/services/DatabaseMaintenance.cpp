@@ -3,6 +3,7 @@
 #include "services/DatabaseMaintenance.h"
 
 #include "db/Compaction.h"
+#include "jet/JetError.h"
 #include "platform/AppState.h"
 #include "platform/Log.h"
 #include "platform/Prompter.h"

@@ -2,11 +2,11 @@
 #include "services/HorseNameSearch.h"
 
 #include "db/DbAccess.h"
-#include "jet/TextConvert.h"
 #include "db/QueryRows.h"
+#include "db/VenueNames.h"
+#include "jet/TextConvert.h"
 #include "services/RaceListName.h"
 #include "services/SearchPattern.h"
-#include "db/VenueNames.h"
 #include "settings/AppSettings.h"
 
 #include <QSet>

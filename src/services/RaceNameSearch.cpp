@@ -2,10 +2,10 @@
 #include "services/RaceNameSearch.h"
 
 #include "db/DbAccess.h"
-#include "jet/TextConvert.h"
 #include "db/QueryRows.h"
-#include "services/SearchPattern.h"
 #include "db/VenueNames.h"
+#include "jet/TextConvert.h"
+#include "services/SearchPattern.h"
 #include "settings/AppSettings.h"
 
 #include <QSet>

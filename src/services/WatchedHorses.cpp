@@ -2,11 +2,11 @@
 #include "services/WatchedHorses.h"
 
 #include "db/DbAccess.h"
-#include "jet/TextConvert.h"
 #include "db/QueryRows.h"
-#include "services/RaceListName.h"
 #include "db/VenueNames.h"
+#include "jet/TextConvert.h"
 #include "platform/Log.h"
+#include "services/RaceListName.h"
 #include "settings/AppSettings.h"
 
 #include <QRegularExpression>

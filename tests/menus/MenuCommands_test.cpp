@@ -3,12 +3,12 @@
 #include "mainscreen/MenuCommands.h"
 
 #include "jet/Database.h"
-#include "suite/ResidentProcess.h"
 #include "platform/AppState.h"
 #include "platform/Process.h"
 #include "platform/UserSettings.h"
-#include "settings/AppSettings.h"
 #include "platform/Version.h"
+#include "settings/AppSettings.h"
+#include "suite/ResidentProcess.h"
 
 #include "FakeClocks.h"
 #include "LogReader.h"

@@ -3,9 +3,9 @@
 #include "ServicesWorld.h"
 
 #include "services/MainWindowHost.h"
-#include "services/WatchedHorses.h"
-#include "services/ui/WatchedHorsesDialog.h"
 #include "services/ui/SharedServices.h"
+#include "services/ui/WatchedHorsesDialog.h"
+#include "services/WatchedHorses.h"
 
 #include <QPushButton>
 

@@ -2,9 +2,9 @@
 #include "services/ui/WatchMarkBar.h"
 
 #include "jet/TextConvert.h"
+#include "platform/Prompter.h"
 #include "services/MainWindowHost.h"
 #include "services/WatchedHorses.h"
-#include "platform/Prompter.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
