@@ -10,8 +10,8 @@
 // either width, with few and with many hits.
 #include "db/LinkTables.h"
 #include "db/WorkingSchema.h"
-#include "mainscreen/RaceHitsModel.h"
-#include "mainscreen/RaceNameSearch.h"
+#include "services/RaceHitsModel.h"
+#include "services/RaceNameSearch.h"
 #include "settings/AppSettings.h"
 #include "support/DemoWorld.h"
 

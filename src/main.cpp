@@ -28,6 +28,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -100,7 +102,20 @@ int main(int argc, char** argv) {
   for (const char* option : {"--snapshot", "--date", "--card-text"})
     dropOption(arguments, QLatin1String(option));
 
-  rv::QtStartupUi ui;
+  // The start-up shows the main window through this factory, so that it
+  // needs no class of the main screen.
+  rv::frmRVMain* mainForm = nullptr;
+  rv::MainWindowFactory mainWindow;
+  mainWindow.create = [&mainForm]() -> std::unique_ptr<QWidget> {
+    auto form = std::make_unique<rv::frmRVMain>();
+    form->Form_Load();
+    mainForm = form.get();
+    return form;
+  };
+  mainWindow.setStatusText = [](QWidget& window, const QString& text) {
+    static_cast<rv::frmRVMain&>(window).setStatusText(text);
+  };
+  rv::QtStartupUi ui(std::move(mainWindow));
   const rv::StartupOutcome outcome = rv::Main(arguments, ui);
   switch (outcome) {
     case rv::StartupOutcome::Ended:
@@ -113,8 +128,8 @@ int main(int argc, char** argv) {
     case rv::StartupOutcome::MainWindowShown:
       break;
   }
-  if (rv::frmRVMain* form = ui.mainForm()) {
-    if (!applyWindowOptions(cl, *form) && cl.snapshot) return 1;
+  if (mainForm) {
+    if (!applyWindowOptions(cl, *mainForm) && cl.snapshot) return 1;
   }
   if (cl.snapshot) {
     QWidget* window = ui.mainWindow();

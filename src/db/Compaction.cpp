@@ -263,6 +263,11 @@ void MdbBackup(const QString& path) {
   }
 }
 
+QStringList weeklyBackupFiles() {
+  const AppSettings& s = settings();
+  return {s.AnalyzeMdbPath, s.KakeiMdbPath, s.VozaThisPath, s.VozaDataPath};
+}
+
 bool Fun_blnCopyFile(const QString& source, const QString& destination, CopyMode mode) {
   const jet::Error err = jet::copyDatabaseFile(
       source, destination, mode == CopyMode::FailIfExists ? jet::CopyTarget::FailIfExists : jet::CopyTarget::Overwrite);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace rv {
 
@@ -21,6 +22,11 @@ bool DBComp(const QString& path);
 // failed copy leaves the generations as they were. Failures are logged
 // "MdbBackup" and end the backup of this file.
 void MdbBackup(const QString& path);
+// The four files of the weekly generation backup, in backup order: the
+// analysis database, the account book's database and the two VOZA data
+// files (current week, past races). The start-up's weekly rollover and the
+// backup command of the shared services both back up this list.
+QStringList weeklyBackupFiles();
 // Copies `source` to `destination`; in FailIfExists mode the copy fails
 // when the destination exists. A database is copied as one consistent
 // snapshot while other processes keep using it (jet::copyDatabaseFile).

@@ -3,34 +3,20 @@
 #include "mainscreen/MenuCommands.h"
 
 #include "deviation/HensaMenuCommands.h"
-#include "mainscreen/DeruzCommands.h"
-#include "mainscreen/ResidentProcess.h"
 #include "platform/AppState.h"
 #include "platform/Log.h"
-#include "platform/Process.h"
 #include "platform/Prompter.h"
 #include "platform/UserSettings.h"
-#include "startup/Version.h"
+#include "platform/Version.h"
+#include "suite/DeruzCommands.h"
+#include "suite/ResidentProcess.h"
+#include "suite/SuitePrograms.h"
 
 #include <QFileInfo>
-#include <QHash>
 
 namespace rv {
 
 namespace {
-
-// Control name → program of the suite started by that command.
-const QHash<QString, QString>& suitePrograms() {
-  static const QHash<QString, QString> programs{
-      {QStringLiteral("mnuMapi"), QStringLiteral("RVMapi.exe")},
-      {QStringLiteral("mnuTodayAna"), QStringLiteral("RVToday.exe")},
-      {QStringLiteral("mnuRVA"), QStringLiteral("RVAnalyze.exe")},
-      {QStringLiteral("mnuFavorites"), QStringLiteral("RVFavorites.exe")},
-      {QStringLiteral("mnuKakeibo"), QStringLiteral("RODidod.exe")},
-      {QStringLiteral("mnuAddin"), QStringLiteral("RVAddin.exe")},
-  };
-  return programs;
-}
 
 // The acquisition commands that the toolbar's data button runs, in order.
 const QStringList kVozaButtonCommands{
@@ -52,8 +38,6 @@ const QStringList& pendingMenuCommands() {
       QStringLiteral("mnuClipCopy")};
   return commands;
 }
-
-QString suiteProgramOf(const QString& command) { return suitePrograms().value(command); }
 
 MenuCommands::MenuCommands(MainWindowHost& host, SharedServicesApi& services)
     : m_host(host), m_services(services) {}
@@ -216,21 +200,6 @@ QString MenuCommands::aboutText() {
 void MenuCommands::mnuAbout_Click() {
   showMessage(aboutText(), MsgIcon::Information, MsgButtons::Ok, 0,
               QStringLiteral("バージョン情報 - ") + kAppTitle);
-}
-
-void MenuCommands::startSuiteProgram(const QString& program, const QString& procedure) {
-  const QString path = appState().InstallDir + program;
-  if (!QFileInfo(path).isFile()) {
-    logError(procedure, kFileNotFound, QStringLiteral("ファイルが見つかりません。(") + path + QLatin1Char(')'));
-    showMessage(QStringLiteral("「") + program + QStringLiteral("」が見つかりません。\n") +
-                    QStringLiteral("このプログラムはインストールフォルダ（") + appState().InstallDir +
-                    QStringLiteral("）にありません。"),
-                MsgIcon::Warning);
-    return;
-  }
-  // The bare name is handed over: the install folder is searched first, and
-  // a folder with blanks in its name cannot split the command line.
-  ShellIfNotRunning(program, kShowNormal);
 }
 
 CommandOutcome MenuCommands::runPending(const QString& command) {

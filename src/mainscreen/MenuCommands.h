@@ -10,8 +10,8 @@
 // the caller ends it.
 #pragma once
 
-#include "mainscreen/MainWindowHost.h"
-#include "mainscreen/SharedServicesApi.h"
+#include "services/MainWindowHost.h"
+#include "services/SharedServicesApi.h"
 
 #include <QString>
 #include <QStringList>
@@ -30,10 +30,6 @@ enum class CommandOutcome {
 // check dialog, clipboard copy of the card). They reach
 // MenuCommandHooks::pendingCommand with their control name.
 const QStringList& pendingMenuCommands();
-
-// The programs of the suite that menu commands start, by control name
-// ("mnuMapi" → "RVMapi.exe"); empty for any other name.
-QString suiteProgramOf(const QString& command);
 
 // The name of the help document in the install folder.
 inline const QString kHelpDocument = QStringLiteral("RV.html");
@@ -86,9 +82,6 @@ class MenuCommands {
 
  private:
   void todayAnalysis(const QString& procedure);
-  // Starts `program` of the install folder unless it already runs; a
-  // missing program is logged under `procedure` and the user is told.
-  void startSuiteProgram(const QString& program, const QString& procedure);
   CommandOutcome runPending(const QString& command);
   void restartResidentProcess(const QString& procedure);
   void setBusy(bool busy);

@@ -1,15 +1,15 @@
 #include "startup/Main.h"
 
-#include "mainscreen/DeruzCommands.h"
+#include "platform/AppState.h"
 #include "platform/IniFile.h"
 #include "platform/Log.h"
 #include "platform/Prompter.h"
+#include "platform/Version.h"
 #include "settings/AppSettings.h"
-#include "platform/AppState.h"
 #include "startup/SingleInstance.h"
 #include "startup/StartupFailure.h"
 #include "startup/StartupSteps.h"
-#include "startup/Version.h"
+#include "suite/DeruzCommands.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -64,11 +64,6 @@ QString GenerationBackupQuestion(const QString& driveReport) {
   return pieces.join(QLatin1Char('\n'));
 }
 
-QStringList weeklyBackupFiles() {
-  const AppSettings& s = settings();
-  return {s.AnalyzeMdbPath, s.KakeiMdbPath, s.VozaThisPath, s.VozaDataPath};
-}
-
 jet::Error OfferGenerationBackup() {
   const AppSettings& s = settings();
   QString driveError;

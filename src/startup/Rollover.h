@@ -21,11 +21,6 @@ bool CompactVozaThisAfterSwitch();
 // the drive that holds the past data.
 QString GenerationBackupQuestion(const QString& driveReport);
 
-// The four files of the weekly generation backup, in backup order: the
-// analysis database, the account book's database and the two VOZA data
-// files (current week, past races).
-QStringList weeklyBackupFiles();
-
 // Asks whether to back up, and on Yes adds a new generation of the analysis
 // database, the account book's database and the two VOZA data files (in
 // that order). While a weekly switch is recorded as under way, files that

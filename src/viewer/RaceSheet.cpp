@@ -2,11 +2,11 @@
 #include "viewer/RaceSheet.h"
 
 #include "db/DbAccess.h"
+#include "db/QueryRows.h"
+#include "db/VenueNames.h"
 #include "deviation/HensaIndices.h"
 #include "jet/Format.h"
 #include "jet/TextConvert.h"
-#include "mainscreen/QueryRows.h"
-#include "mainscreen/VenueNames.h"
 #include "platform/IniFile.h"
 #include "settings/AppSettings.h"
 

@@ -7,12 +7,12 @@
 #include "TestEnvironment.h"
 
 #include "jet/Database.h"
-#include "mainscreen/ResidentProcess.h"
-#include "platform/IniFile.h"
-#include "settings/AppSettings.h"
 #include "platform/AppState.h"
+#include "platform/IniFile.h"
+#include "platform/Version.h"
+#include "settings/AppSettings.h"
 #include "startup/Main.h"
-#include "startup/Version.h"
+#include "suite/ResidentProcess.h"
 
 #include <gtest/gtest.h>
 

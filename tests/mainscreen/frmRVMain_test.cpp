@@ -2,16 +2,16 @@
 // day changes, clicks, the no-data state and the unload.
 #include "CardFixture.h"
 
-#include "LogReader.h"
-#include "MenuFakes.h"
 #include "jet/DateConvert.h"
+#include "LogReader.h"
 #include "mainscreen/MainWindowLayout.h"
-#include "mainscreen/WatchedHorses.h"
+#include "mainscreen/ui/frmRVMain.h"
 #include "mainscreen/ui/MainMenus.h"
 #include "mainscreen/ui/RaceCardView.h"
-#include "mainscreen/ui/frmRVMain.h"
+#include "MenuFakes.h"
 #include "platform/AppState.h"
 #include "platform/UserSettings.h"
+#include "services/WatchedHorses.h"
 #include "settings/AppSettings.h"
 
 #include <QComboBox>

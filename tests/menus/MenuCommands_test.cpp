@@ -3,12 +3,12 @@
 #include "mainscreen/MenuCommands.h"
 
 #include "jet/Database.h"
-#include "mainscreen/ResidentProcess.h"
 #include "platform/AppState.h"
 #include "platform/Process.h"
 #include "platform/UserSettings.h"
+#include "platform/Version.h"
 #include "settings/AppSettings.h"
-#include "startup/Version.h"
+#include "suite/ResidentProcess.h"
 
 #include "FakeClocks.h"
 #include "LogReader.h"

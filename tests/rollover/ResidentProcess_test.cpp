@@ -1,6 +1,6 @@
 // Start and stop of the resident request process, and the stand-in's own
 // life cycle on its standard input.
-#include "mainscreen/ResidentProcess.h"
+#include "suite/ResidentProcess.h"
 
 #include "jet/Database.h"
 #include "settings/AppSettings.h"

@@ -1,8 +1,8 @@
 // A start after a weekly switch made by the demo data manager: steps 17 to
 // 22 on real VOZA files, from the compaction to the resident process
 // working off requests.
-#include "mainscreen/ResidentProcess.h"
 #include "startup/StartupSteps.h"
+#include "suite/ResidentProcess.h"
 
 #include "jet/Database.h"
 #include "platform/IniFile.h"

@@ -2,7 +2,7 @@
 // services component on the suite's files.
 #include "ServicesWorld.h"
 
-#include "mainscreen/ui/SharedServices.h"
+#include "services/ui/SharedServices.h"
 
 #include <QFile>
 #include <QFileInfo>

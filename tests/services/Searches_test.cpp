@@ -3,11 +3,11 @@
 // width-blind matching, the empty search, and the fields and order of hits.
 #include "ServicesWorld.h"
 
-#include "mainscreen/HorseNameSearch.h"
-#include "mainscreen/RaceNameSearch.h"
-#include "mainscreen/SearchPattern.h"
-#include "mainscreen/ui/RaceSearchDialog.h"
-#include "mainscreen/ui/SharedServices.h"
+#include "services/HorseNameSearch.h"
+#include "services/RaceNameSearch.h"
+#include "services/SearchPattern.h"
+#include "services/ui/RaceSearchDialog.h"
+#include "services/ui/SharedServices.h"
 
 #include <QLineEdit>
 #include <QPushButton>

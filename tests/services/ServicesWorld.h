@@ -5,7 +5,7 @@
 #pragma once
 
 #include "ScriptedPrompter.h"
-#include "mainscreen/MainWindowHost.h"
+#include "services/MainWindowHost.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // mark, and the race card's count (the card's own query) following a mark.
 #include "ServicesWorld.h"
 
-#include "mainscreen/MainWindowHost.h"
-#include "mainscreen/WatchedHorses.h"
-#include "mainscreen/ui/WatchedHorsesDialog.h"
-#include "mainscreen/ui/SharedServices.h"
+#include "services/MainWindowHost.h"
+#include "services/ui/SharedServices.h"
+#include "services/ui/WatchedHorsesDialog.h"
+#include "services/WatchedHorses.h"
 
 #include <QPushButton>
 

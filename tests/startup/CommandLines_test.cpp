@@ -6,10 +6,10 @@
 #include "TestEnvironment.h"
 
 #include "jet/Database.h"
-#include "mainscreen/DeruzCommands.h"
 #include "platform/AppState.h"
 #include "platform/Process.h"
 #include "startup/AddinRegistry.h"
+#include "suite/DeruzCommands.h"
 
 #include <gtest/gtest.h>
 

@@ -6,13 +6,13 @@
 #include "ScriptedPrompter.h"
 #include "TestEnvironment.h"
 
-#include "platform/IniFile.h"
-#include "settings/AppSettings.h"
 #include "platform/AppState.h"
+#include "platform/IniFile.h"
+#include "platform/Version.h"
+#include "settings/AppSettings.h"
 #include "startup/Main.h"
 #include "startup/SingleInstance.h"
 #include "startup/StartupSteps.h"
-#include "startup/Version.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 // does.
 #pragma once
 
-#include "mainscreen/MainWindowHost.h"
-#include "mainscreen/SharedServicesApi.h"
-#include "mainscreen/ResidentProcess.h"
+#include "services/MainWindowHost.h"
+#include "services/SharedServicesApi.h"
+#include "suite/ResidentProcess.h"
 
 #include "ScriptedPrompter.h"
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "jet/Database.h"
-#include "mainscreen/ResidentProcess.h"
+#include "suite/ResidentProcess.h"
 
 #include <QDateTime>
 #include <QString>

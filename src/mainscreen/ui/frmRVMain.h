@@ -6,7 +6,7 @@
 #pragma once
 
 #include "mainscreen/CardGrid.h"
-#include "mainscreen/MainWindowHost.h"
+#include "services/MainWindowHost.h"
 #include "mainscreen/MainWindowLayout.h"
 #include "mainscreen/MenuCommands.h"
 #include "mainscreen/RaceCardModel.h"

@@ -2,8 +2,8 @@
 // and the add-ins.
 #include "startup/StartupSteps.h"
 
-#include "mainscreen/ResidentProcess.h"
 #include "startup/AddinRegistry.h"
+#include "suite/ResidentProcess.h"
 
 namespace rv {
 

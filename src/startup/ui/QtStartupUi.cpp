@@ -1,6 +1,5 @@
 #include "startup/ui/QtStartupUi.h"
 
-#include "mainscreen/ui/frmRVMain.h"
 #include "platform/ui/QtPrompter.h"
 #include "startup/ui/frmRVStartUp.h"
 
@@ -8,10 +7,11 @@
 #include <QScreen>
 
 #include <cstdio>
+#include <utility>
 
 namespace rv {
 
-QtStartupUi::QtStartupUi() = default;
+QtStartupUi::QtStartupUi(MainWindowFactory mainWindow) : m_factory(std::move(mainWindow)) {}
 QtStartupUi::~QtStartupUi() { qtPrompter().setStatusSink({}); }
 
 QWidget* QtStartupUi::mainWindow() const { return m_mainWindow.get(); }
@@ -33,9 +33,10 @@ void QtStartupUi::closeSplash() {
 }
 
 void QtStartupUi::routeStatusToMainWindow() {
-  frmRVMain* main = m_mainWindow.get();
-  if (main)
-    qtPrompter().setStatusSink([main](const QString& text) { main->setStatusText(text); });
+  QWidget* main = m_mainWindow.get();
+  if (main && m_factory.setStatusText)
+    qtPrompter().setStatusSink(
+        [main, set = m_factory.setStatusText](const QString& text) { set(*main, text); });
   else
     qtPrompter().setStatusSink({});
 }
@@ -46,8 +47,9 @@ bool QtStartupUi::showOptionsDialog() {
 }
 
 bool QtStartupUi::showMainWindow() {
-  m_mainWindow = std::make_unique<frmRVMain>();
-  m_mainWindow->Form_Load();
+  if (!m_factory.create) return false;
+  m_mainWindow = m_factory.create();
+  if (!m_mainWindow) return false;
   m_mainWindow->show();
   // Without a splash window (debug start) nothing else routes the status
   // line to the main window.

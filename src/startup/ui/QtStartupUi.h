@@ -4,6 +4,9 @@
 
 #include "startup/StartupUi.h"
 
+#include <QString>
+
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -11,11 +14,20 @@ class QWidget;
 namespace rv {
 
 class frmRVStartUp;
-class frmRVMain;
+
+// How the program's wiring hands its main window to the start-up, which
+// knows no window class of the main screen: `create` builds the window and
+// runs its load (the start-up then shows it); `setStatusText` writes a text
+// to the status line of a window `create` returned. Without `create` the
+// program has no main window to show.
+struct MainWindowFactory {
+  std::function<std::unique_ptr<QWidget>()> create;
+  std::function<void(QWidget& window, const QString& text)> setStatusText;
+};
 
 class QtStartupUi : public StartupUi {
  public:
-  QtStartupUi();
+  explicit QtStartupUi(MainWindowFactory mainWindow = {});
   ~QtStartupUi() override;
 
   void showSplash() override;
@@ -26,13 +38,13 @@ class QtStartupUi : public StartupUi {
   frmRVStartUp* splash() const { return m_splash.get(); }
   // The main window once shown (for the --snapshot picture); null before.
   QWidget* mainWindow() const;
-  frmRVMain* mainForm() const { return m_mainWindow.get(); }
 
  private:
   std::unique_ptr<frmRVStartUp> m_splash;
   void routeStatusToMainWindow();
 
-  std::unique_ptr<frmRVMain> m_mainWindow;
+  MainWindowFactory m_factory;
+  std::unique_ptr<QWidget> m_mainWindow;
 };
 
 }  // namespace rv

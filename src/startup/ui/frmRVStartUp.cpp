@@ -1,7 +1,7 @@
 #include "startup/ui/frmRVStartUp.h"
 
 #include "platform/AppState.h"
-#include "startup/Version.h"
+#include "platform/Version.h"
 
 #include <QLabel>
 #include <QLinearGradient>

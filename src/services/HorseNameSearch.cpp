@@ -1,12 +1,12 @@
 // Horse-name search and a horse's runs (see HorseNameSearch.h).
-#include "mainscreen/HorseNameSearch.h"
+#include "services/HorseNameSearch.h"
 
 #include "db/DbAccess.h"
+#include "db/QueryRows.h"
+#include "db/VenueNames.h"
 #include "jet/TextConvert.h"
-#include "mainscreen/QueryRows.h"
-#include "mainscreen/RaceListName.h"
-#include "mainscreen/SearchPattern.h"
-#include "mainscreen/VenueNames.h"
+#include "services/RaceListName.h"
+#include "services/SearchPattern.h"
 #include "settings/AppSettings.h"
 
 #include <QSet>

@@ -4,7 +4,7 @@
 // its day on the main window and marks the race on the card.
 #pragma once
 
-#include "mainscreen/RaceHitsModel.h"
+#include "services/RaceHitsModel.h"
 
 #include <QDialog>
 

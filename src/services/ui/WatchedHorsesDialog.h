@@ -5,7 +5,7 @@
 // undone. Double-clicking a runner of the day marks its race on the card.
 #pragma once
 
-#include "mainscreen/WatchedHorses.h"
+#include "services/WatchedHorses.h"
 
 #include <QDialog>
 

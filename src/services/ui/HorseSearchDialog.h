@@ -5,7 +5,7 @@
 // and marks the race.
 #pragma once
 
-#include "mainscreen/HorseNameSearch.h"
+#include "services/HorseNameSearch.h"
 
 #include <QDialog>
 

@@ -1,4 +1,4 @@
-#include "mainscreen/DeruzCommands.h"
+#include "suite/DeruzCommands.h"
 
 #include "platform/Log.h"
 #include "platform/Process.h"

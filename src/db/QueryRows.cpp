@@ -1,5 +1,5 @@
 // Row reading for the search and list classes (see QueryRows.h).
-#include "mainscreen/QueryRows.h"
+#include "db/QueryRows.h"
 
 #include "platform/Log.h"
 

@@ -1,8 +1,8 @@
 // Horse-name search window (see HorseSearchDialog.h).
-#include "mainscreen/ui/HorseSearchDialog.h"
+#include "services/ui/HorseSearchDialog.h"
 
-#include "mainscreen/MainWindowHost.h"
-#include "mainscreen/ui/WatchMarkBar.h"
+#include "services/MainWindowHost.h"
+#include "services/ui/WatchMarkBar.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

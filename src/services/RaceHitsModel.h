@@ -3,7 +3,7 @@
 // as it is; filling the list is one reset of this model.
 #pragma once
 
-#include "mainscreen/RaceNameSearch.h"
+#include "services/RaceNameSearch.h"
 
 #include <QAbstractTableModel>
 

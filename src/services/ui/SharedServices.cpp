@@ -1,11 +1,11 @@
 // The shared services component (see SharedServices.h).
-#include "mainscreen/ui/SharedServices.h"
+#include "services/ui/SharedServices.h"
 
-#include "mainscreen/DatabaseMaintenance.h"
-#include "mainscreen/ui/ClockDisplay.h"
-#include "mainscreen/ui/HorseSearchDialog.h"
-#include "mainscreen/ui/RaceSearchDialog.h"
-#include "mainscreen/ui/WatchedHorsesDialog.h"
+#include "services/DatabaseMaintenance.h"
+#include "services/ui/ClockDisplay.h"
+#include "services/ui/HorseSearchDialog.h"
+#include "services/ui/RaceSearchDialog.h"
+#include "services/ui/WatchedHorsesDialog.h"
 
 #include <QCursor>
 #include <QMenu>

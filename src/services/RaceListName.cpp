@@ -1,4 +1,4 @@
-#include "mainscreen/RaceListName.h"
+#include "services/RaceListName.h"
 
 #include "jet/TextConvert.h"
 

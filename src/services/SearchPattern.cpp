@@ -1,5 +1,5 @@
 // Literal, width-blind name conditions for the searches (see SearchPattern.h).
-#include "mainscreen/SearchPattern.h"
+#include "services/SearchPattern.h"
 
 #include "jet/Database.h"
 #include "jet/TextConvert.h"

@@ -1,5 +1,5 @@
 // Result list model of the race-name search (see RaceHitsModel.h).
-#include "mainscreen/RaceHitsModel.h"
+#include "services/RaceHitsModel.h"
 
 namespace rv {
 

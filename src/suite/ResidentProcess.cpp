@@ -1,6 +1,6 @@
 // The resident process's start (when today has races) and its stop by
 // "END" on its standard input, with a bounded wait.
-#include "mainscreen/ResidentProcess.h"
+#include "suite/ResidentProcess.h"
 
 #include "db/DbAccess.h"
 #include "platform/Clock.h"

@@ -26,7 +26,7 @@
 // Integer arguments other than 4's are left as passed.
 #pragma once
 
-#include "mainscreen/SharedServicesApi.h"
+#include "services/SharedServicesApi.h"
 
 #include <QPointer>
 

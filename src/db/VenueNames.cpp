@@ -1,8 +1,8 @@
 // Venue names from C場 (see VenueNames.h).
-#include "mainscreen/VenueNames.h"
+#include "db/VenueNames.h"
 
+#include "db/QueryRows.h"
 #include "jet/TextConvert.h"
-#include "mainscreen/QueryRows.h"
 
 namespace rv {
 

@@ -1,10 +1,10 @@
 // Watch-mark controls of the horse lists (see WatchMarkBar.h).
-#include "mainscreen/ui/WatchMarkBar.h"
+#include "services/ui/WatchMarkBar.h"
 
 #include "jet/TextConvert.h"
-#include "mainscreen/MainWindowHost.h"
-#include "mainscreen/WatchedHorses.h"
 #include "platform/Prompter.h"
+#include "services/MainWindowHost.h"
+#include "services/WatchedHorses.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
 // Race-name search window (see RaceSearchDialog.h).
-#include "mainscreen/ui/RaceSearchDialog.h"
+#include "services/ui/RaceSearchDialog.h"
 
-#include "mainscreen/MainWindowHost.h"
+#include "services/MainWindowHost.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

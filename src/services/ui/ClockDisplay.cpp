@@ -1,5 +1,5 @@
 // Current-time display (see ClockDisplay.h).
-#include "mainscreen/ui/ClockDisplay.h"
+#include "services/ui/ClockDisplay.h"
 
 #include "platform/Clock.h"
 

@@ -1,11 +1,11 @@
 // Race-name search (see RaceNameSearch.h).
-#include "mainscreen/RaceNameSearch.h"
+#include "services/RaceNameSearch.h"
 
 #include "db/DbAccess.h"
+#include "db/QueryRows.h"
+#include "db/VenueNames.h"
 #include "jet/TextConvert.h"
-#include "mainscreen/QueryRows.h"
-#include "mainscreen/SearchPattern.h"
-#include "mainscreen/VenueNames.h"
+#include "services/SearchPattern.h"
 #include "settings/AppSettings.h"
 
 #include <QSet>

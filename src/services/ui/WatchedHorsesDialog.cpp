@@ -1,8 +1,8 @@
 // Watched-horse list windows (see WatchedHorsesDialog.h).
-#include "mainscreen/ui/WatchedHorsesDialog.h"
+#include "services/ui/WatchedHorsesDialog.h"
 
-#include "mainscreen/MainWindowHost.h"
-#include "mainscreen/ui/WatchMarkBar.h"
+#include "services/MainWindowHost.h"
+#include "services/ui/WatchMarkBar.h"
 
 #include <QHeaderView>
 #include <QLabel>

@@ -1,13 +1,13 @@
 // Compaction and backup runs of the shared services component (see
 // DatabaseMaintenance.h).
-#include "mainscreen/DatabaseMaintenance.h"
+#include "services/DatabaseMaintenance.h"
 
 #include "db/Compaction.h"
+#include "jet/JetError.h"
 #include "platform/AppState.h"
 #include "platform/Log.h"
 #include "platform/Prompter.h"
 #include "settings/AppSettings.h"
-#include "startup/Rollover.h"
 
 #include <QFileInfo>
 

@@ -1,12 +1,12 @@
 // Watched-horse lists and marks (see WatchedHorses.h).
-#include "mainscreen/WatchedHorses.h"
+#include "services/WatchedHorses.h"
 
 #include "db/DbAccess.h"
+#include "db/QueryRows.h"
+#include "db/VenueNames.h"
 #include "jet/TextConvert.h"
-#include "mainscreen/QueryRows.h"
-#include "mainscreen/RaceListName.h"
-#include "mainscreen/VenueNames.h"
 #include "platform/Log.h"
+#include "services/RaceListName.h"
 #include "settings/AppSettings.h"
 
 #include <QRegularExpression>

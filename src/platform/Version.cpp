@@ -1,4 +1,4 @@
-#include "startup/Version.h"
+#include "platform/Version.h"
 
 namespace rv {
 
