@@ -44,6 +44,12 @@ void CardGrid::setRowCount(int rows) {
   m_rowCount = qBound(0, rows, kRows);
 }
 
+void CardGrid::setDrawing(bool on) {
+  if (on == m_drawing) return;
+  m_drawing = on;
+  if (m_drawingObserver) m_drawingObserver(on);
+}
+
 bool CardGrid::marked(int col, int row) const {
   return inside(col, row) && m_marked[indexOf(col, row)];
 }

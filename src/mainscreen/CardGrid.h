@@ -1,8 +1,9 @@
 // The race card grid's state without a widget: 13 rows by 10 columns of
 // cells (numbered from 1) with text, Windows colour values, emphasis and
-// alignment, the fixed cell borders, the row count, visibility, the current
-// cell and the cells the selection marker has marked. The race card fill
-// writes it, the grid interactions read it, and the Qt view only paints it.
+// alignment, the fixed cell borders, the row count, visibility, whether
+// drawing is suspended, the current cell and the cells the selection marker
+// has marked. The race card fill writes it, the grid interactions read it,
+// and the Qt view only paints it.
 #pragma once
 
 #include "mainscreen/MarkableGrid.h"
@@ -11,6 +12,7 @@
 #include <QtGlobal>
 
 #include <array>
+#include <functional>
 
 namespace rv {
 
@@ -65,7 +67,16 @@ class CardGrid : public MarkableGrid {
   bool visible() const { return m_visible; }
   void setVisible(bool on) { m_visible = on; }
 
+  // Drawing suspended (off) while a fill rewrites the cells, resumed (on)
+  // once they are complete. The observer hears every switch, so the view
+  // paints the cells as they are when drawing resumes.
+  bool drawing() const { return m_drawing; }
+  void setDrawing(bool on);
+  void setDrawingObserver(std::function<void(bool on)> observer) { m_drawingObserver = std::move(observer); }
+
   bool marked(int col, int row) const;
+  // Unmarks every cell (the current cell stays where it is).
+  void clearMarks() { m_marked.fill(false); }
 
   // MarkableGrid
   void setCurrentCell(int col, int row) override;
@@ -85,6 +96,8 @@ class CardGrid : public MarkableGrid {
   std::array<bool, kColumns * kRows> m_marked{};
   int m_rowCount = kRows;
   bool m_visible = true;
+  bool m_drawing = true;
+  std::function<void(bool)> m_drawingObserver;
   int m_currentCol = 1;
   int m_currentRow = 1;
 };

@@ -59,6 +59,17 @@ Placement clampSize(Placement p) {
   return p;
 }
 
+std::optional<MinimumSizeKeeper::Size> MinimumSizeKeeper::correction(Size now, Size minimum) {
+  if (m_last) {
+    if (now == m_last->to || now == m_last->from) return std::nullopt;  // our own, or refused
+    m_last.reset();
+  }
+  const Size kept{qMax(now.width, minimum.width), qMax(now.height, minimum.height)};
+  if (kept == now) return std::nullopt;
+  m_last = Step{now, kept};
+  return kept;
+}
+
 CardLayout computeCardLayout(int innerWidth, int innerHeight, int gridLeft, int gridTop,
                              int statusHeight) {
   CardLayout l;

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 
 namespace rv {
 
@@ -37,6 +38,29 @@ Placement clampPlacement(Placement p, int screenWidth, int screenHeight);
 
 // The size a resize keeps: width at least 9600, height at least 7200.
 Placement clampSize(Placement p);
+
+// The first step of every resize: a window that has become smaller than its
+// minimum (9600 x 7200 twips; a window manager that ignores the minimum
+// size, or none) is set back to it. Setting it raises further resizes: the
+// window's own at the new size, and, where the window manager refuses the
+// request, the same small size again; that size is then left as it is, as
+// asking again would only repeat the exchange without end. Sizes and the
+// minimum are in one unit (the window's pixels).
+class MinimumSizeKeeper {
+ public:
+  struct Size {
+    int width = 0, height = 0;
+    bool operator==(const Size&) const = default;
+  };
+  // The size to set the window to, or nothing when it stays as it is.
+  std::optional<Size> correction(Size now, Size minimum);
+
+ private:
+  struct Step {
+    Size from, to;
+  };
+  std::optional<Step> m_last;  // the last size set back, until another size comes
+};
 
 struct CardLayout {
   int gridWidth = 0;

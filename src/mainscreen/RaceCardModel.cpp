@@ -145,6 +145,10 @@ std::optional<QStringList> RaceCardModel::SetCombo() {
 }
 
 void RaceCardModel::resetCells() {
+  // A click marks the three cells of a race, but only the grid's current
+  // cell is unmarked before the fill; the marks go with the old card here,
+  // so the new card's cells (a check cell's colours) are seen as written.
+  m_grid.clearMarks();
   for (int row = 1; row <= CardGrid::kRows; ++row)
     for (int col = 1; col <= CardGrid::kColumns; ++col) m_grid.at(col, row)->text.clear();
   for (int row = 2; row <= CardGrid::kRows; ++row) {
@@ -165,16 +169,23 @@ void RaceCardModel::writeLabels() {
 }
 
 FillResult RaceCardModel::ViewData(const QString& dateText, CardView view) {
+  m_grid.setVisible(true);
+  m_grid.setDrawing(false);
+  // Drawing is resumed on every way out, a failure included.
+  struct ResumeDrawing {
+    CardGrid& grid;
+    ~ResumeDrawing() { grid.setDrawing(true); }
+  } resume{m_grid};
+
+  m_marker.mark(m_grid.currentColumn(), m_grid.currentRow(), false, 0);
+  resetCells();
+
   const std::optional<QDate> day = jet::dateFromDisplay(dateText.trimmed());
   if (!day) {
     logError(kViewData, jet::kTypeMismatch,
              QStringLiteral("日付に変換できません (") + userText(dateText) + QLatin1Char(')'));
     return FillResult::Failed;
   }
-
-  m_grid.setVisible(true);
-  m_marker.mark(m_grid.currentColumn(), m_grid.currentRow(), false, 0);
-  resetCells();
   m_currentDate = jet::ymdText(*day);
 
   bool ok = false;
@@ -199,16 +210,20 @@ FillResult RaceCardModel::ViewData(const QString& dateText, CardView view) {
       return FillResult::Failed;
     }
   }
-  if (!inT && !inD) {
-    m_grid.setRowCount(0);
-    showMessage(kNoDataMessage, MsgIcon::None, MsgButtons::Ok);
-    return FillResult::NoData;
-  }
+  if (!inT && !inD) return showNoData();
   m_tablePrefix = inT ? QStringLiteral("T") : QStringLiteral("D");
 
   const FillResult result = view == CardView::Checks ? fillCheckView(*db) : fillRaceCard(*db);
   db->close();
   return result;
+}
+
+FillResult RaceCardModel::showNoData() {
+  m_grid.setRowCount(0);
+  // The box is seen over the emptied card, not over the old one.
+  m_grid.setDrawing(true);
+  showMessage(kNoDataMessage, MsgIcon::None, MsgButtons::Ok);
+  return FillResult::NoData;
 }
 
 bool RaceCardModel::writeWatchedCount(jet::Database& db, const QString& raceKey, int col, int row) {
@@ -298,11 +313,7 @@ FillResult RaceCardModel::fillRaceCard(jet::Database& db) {
     return FillResult::Failed;
   }
   dropRacesWithBadKeys(races);
-  if (races.isEmpty()) {
-    m_grid.setRowCount(0);
-    showMessage(kNoDataMessage, MsgIcon::None, MsgButtons::Ok);
-    return FillResult::NoData;
-  }
+  if (races.isEmpty()) return showNoData();
 
   writeLabels();
   m_checkPanel = kCheckPanelNone;
@@ -399,7 +410,14 @@ QString GetRaceKey(jet::Database& db, const QDate& day, const QString& venueName
     logError(source, jet::kGeneral, QStringLiteral("C場"));
     return QString();
   }
-  if (!found) return QString();  // an unknown venue has no races
+  if (!found) {
+    // The venue code is read from the first row; a venue name that is not
+    // in C場 leaves none. Logged here, under this lookup's own name, so the
+    // entry points at the venue table rather than at the caller.
+    logError(source, jet::kNoCurrentRecord,
+             QStringLiteral("C場 に場がありません (") + userText(venueName) + QLatin1Char(')'));
+    return QString();
+  }
   jet::Error err;
   const QString pattern = code + jet::format(day, QStringLiteral("yy"), err) + QLatin1Char('*') +
                           jet::format(raceNumber, QStringLiteral("00"), err);

@@ -43,8 +43,12 @@ class RaceCardModel {
   // as it is); an empty one when the date query fails (logged "SetCombo").
   static std::optional<QStringList> SetCombo();
 
-  // Fills the card for the day `dateText` ("yyyy/mm/dd") in `view`. An
-  // unparsable day logs under "ViewData" and leaves the card as it was.
+  // Fills the card for the day `dateText` ("yyyy/mm/dd") in `view`. The
+  // grid's drawing is suspended while the cells are rewritten and resumed
+  // before the method returns (an error included); for a day without races
+  // it is resumed on the emptied card before "データ不整合発生" is shown.
+  // Every fill first empties the card and takes every mark off it, so an
+  // unparsable day (logged under "ViewData") leaves an empty card.
   // Races whose key is Null or not of the race key's form are left off the
   // card with one "ViewData" entry giving their number; a day with only
   // such races is shown as a day without races.
@@ -60,6 +64,8 @@ class RaceCardModel {
   FillResult fillCheckView(jet::Database& db);
   void writeLabels();
   void resetCells();
+  // Day or races missing: no rows, drawing resumed, then the message.
+  FillResult showNoData();
   // Count cell of race `raceKey`; false on a query error.
   bool writeWatchedCount(jet::Database& db, const QString& raceKey, int col, int row);
   void writeCheckCell(int col, int row, const QString& check, const QString& memo, CardView view);
@@ -76,8 +82,9 @@ class RaceCardModel {
 QString GetVenueName(const QString& text);
 
 // The race key of race `raceNumber` of `venueName` on `day`, looked up in
-// T番組データ and then D番組データ; "" when there is none or on an error
-// (logged "GetRaceKey").
+// T番組データ and then D番組データ; "" when there is none or on an error.
+// A venue name missing from C場 and a failed query are errors, logged under
+// "GetRaceKey"; a venue without that race is not.
 QString GetRaceKey(jet::Database& db, const QDate& day, const QString& venueName, int raceNumber);
 
 // "E", "W" or "L" for the meeting side (開催区分 1, 2, 3) of a race of

@@ -37,6 +37,39 @@ TEST(MainWindowLayout, SizeNeverBelowTheMinimum) {
   }
 }
 
+TEST(MainWindowLayout, MinimumSizeIsSetBackOnceAndARefusalIsNotFought) {
+  using Size = MinimumSizeKeeper::Size;
+  const Size minimum{640, 480};
+  struct Step {
+    Size now;
+    std::optional<Size> setTo;
+  };
+  // One keeper sees the resizes in this order.
+  const Step steps[] = {
+      {{800, 600}, std::nullopt},  // large enough
+      {{500, 600}, Size{640, 600}},  // too narrow: the width alone set back
+      {{640, 600}, std::nullopt},  // the window's own resize to that size
+      {{500, 600}, std::nullopt},  // the same small size straight back: refused, left
+      {{500, 600}, std::nullopt},
+      {{700, 300}, Size{700, 480}},  // another size: too low, set back again
+      {{300, 200}, Size{640, 480}},  // both too small
+      {{640, 480}, std::nullopt},
+      {{641, 481}, std::nullopt},
+      {{300, 200}, Size{640, 480}},  // after other sizes the same small size is set back
+  };
+  MinimumSizeKeeper keeper;
+  int i = 0;
+  for (const Step& s : steps) {
+    const std::optional<Size> got = keeper.correction(s.now, minimum);
+    EXPECT_EQ(got.has_value(), s.setTo.has_value()) << "step " << i;
+    if (got && s.setTo) {
+      EXPECT_EQ(got->width, s.setTo->width) << "step " << i;
+      EXPECT_EQ(got->height, s.setTo->height) << "step " << i;
+    }
+    ++i;
+  }
+}
+
 TEST(MainWindowLayout, CardColumnsAndRows) {
   // 9600 x 7200 window, grid 60 twips in and 510 down, status bar 300.
   const CardLayout l = computeCardLayout(9600, 7200, 60, 510, 300);

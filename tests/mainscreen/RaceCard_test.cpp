@@ -9,6 +9,10 @@
 #include "mainscreen/RaceCardModel.h"
 #include "settings/AppSettings.h"
 
+#include <QFile>
+
+#include <functional>
+
 using namespace rv;
 
 namespace {
@@ -250,13 +254,128 @@ TEST_F(RaceCardTest, MissingDayEmptiesTheCardAndAGoodDayRestoresIt) {
   EXPECT_EQ(text(1, 13), "12R");
 }
 
-TEST_F(RaceCardTest, UnparsableDayIsLoggedAndLeavesTheCard) {
+TEST_F(RaceCardTest, UnparsableDayEmptiesTheCardAndIsLogged) {
   ASSERT_EQ(fill(currentDay()), FillResult::Filled);
-  const QString before = text(4, 2);
+  ASSERT_NE(text(4, 2), "");
   EXPECT_EQ(model.ViewData("2026/1x/01", CardView::RaceCard), FillResult::Failed);
-  EXPECT_EQ(text(4, 2), before);
+  // The previous day's races are gone: every cell is empty, labels and
+  // venue headers included.
+  for (int row = 1; row <= CardGrid::kRows; ++row)
+    for (int col = 1; col <= CardGrid::kColumns; ++col) EXPECT_EQ(text(col, row), "") << col << "," << row;
+  EXPECT_EQ(grid.rowCount(), 13);
+  EXPECT_TRUE(grid.visible());
+  EXPECT_TRUE(grid.drawing());
   EXPECT_EQ(model.CurrentDate(), currentDay());
   EXPECT_TRUE(testenv::logContains("ViewData", "2026/1x/01"));
+  EXPECT_TRUE(prompter.boxes().isEmpty());
+}
+
+TEST_F(RaceCardTest, DrawingIsSuspendedForTheFillAndResumedBeforeTheMessage) {
+  // What the grid's drawing observer sees: the switch, the rows and the
+  // boxes shown so far at that moment.
+  QStringList seen;
+  grid.setDrawingObserver([&](bool on) {
+    seen << QString("%1 rows %2 boxes %3").arg(on ? "on" : "off").arg(grid.rowCount()).arg(prompter.boxes().size());
+  });
+  const QString day = currentDay();
+  const QString display = jet::displayText(*jet::dateFromYmd(day));
+  struct Case {
+    const char* name;
+    QString setup;  // SQL run before the fill
+    QString date;
+    CardView view;
+    FillResult result;
+    QStringList seen;
+    int boxes;
+  };
+  const Case cases[] = {
+      {"races", "", display, CardView::RaceCard, FillResult::Filled,
+       {"off rows 13 boxes 0", "on rows 13 boxes 0"}, 0},
+      {"unparsable day", "", "2026/1x/01", CardView::RaceCard, FillResult::Failed,
+       {"off rows 13 boxes 0", "on rows 13 boxes 0"}, 0},
+      {"day in neither table", "", "2099/01/01", CardView::RaceCard, FillResult::NoData,
+       {"off rows 13 boxes 0", "on rows 0 boxes 0"}, 1},
+      {"day in neither table, check view", "", "2099/01/01", CardView::Checks, FillResult::NoData,
+       {"off rows 0 boxes 0", "on rows 0 boxes 0"}, 1},
+      // Last: the code join drops every race of the day.
+      {"race query empty", "UPDATE T番組データ SET 条件 = 'ZZ' WHERE 年月日 = '" + day + "'", display,
+       CardView::RaceCard, FillResult::NoData, {"off rows 0 boxes 0", "on rows 0 boxes 0"}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!c.setup.isEmpty()) exec(c.setup);
+    seen.clear();
+    prompter.clear();
+    EXPECT_EQ(model.ViewData(c.date, c.view), c.result);
+    EXPECT_EQ(seen, c.seen);
+    EXPECT_EQ(prompter.boxes().size(), c.boxes);
+    if (c.boxes) EXPECT_EQ(prompter.lastBox().text, "データ不整合発生");
+  }
+}
+
+TEST_F(RaceCardTest, EveryFillTakesAllMarksOff) {
+  // A marked race keeps none of its marks through a refill of any kind, so
+  // its check cell is seen in its own colours.
+  const QString day = currentDay(), key = raceKey(day, 1, 1);
+  exec("UPDATE T番組データ SET チェック = '注目', ユーザメモ = '%FC{0}%BC{65535}' WHERE レースキー = '" + key + "'");
+  marker.attach(&grid);
+  const std::pair<const char*, std::function<void()>> refills[] = {
+      {"same day", [&] { fill(day); }},
+      {"check view", [&] { fill(day, CardView::Checks); }},
+      {"other day", [&] { fill(pastDay()); }},
+      {"day without races", [&] { fill("20990101"); }},
+      {"unparsable day", [&] { model.ViewData("xx", CardView::RaceCard); }},
+  };
+  for (const auto& [name, refill] : refills) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(fill(day), FillResult::Filled);
+    sprDataClick(marker, grid, 2, rowOf(key));  // the count cell: the current cell ends on the race cell
+    ASSERT_TRUE(grid.marked(2, rowOf(key)) && grid.marked(3, rowOf(key)) && grid.marked(4, rowOf(key)));
+    refill();
+    for (int row = 1; row <= CardGrid::kRows; ++row)
+      for (int col = 1; col <= CardGrid::kColumns; ++col) EXPECT_FALSE(grid.marked(col, row)) << col << "," << row;
+  }
+  ASSERT_EQ(fill(day), FillResult::Filled);
+  EXPECT_EQ(grid.cell(3, rowOf(key)).back, 65535u);
+}
+
+TEST_F(RaceCardTest, UnknownVenueIsLoggedByTheKeyLookupItself) {
+  jet::Error err;
+  auto db = jet::Database::open(settings().RvMdbPath, err);
+  ASSERT_FALSE(err);
+  const QDate day = *jet::dateFromYmd(currentDay());
+  const QString known = GetVenueName(raceKey(currentDay(), 1, 1));
+  struct Case {
+    QString venue;
+    int race;
+    bool logged;
+  };
+  const Case cases[] = {
+      {"存在しない場", 1, true}, {"O'Brien", 1, true}, {"", 1, true},
+      {known, 13, false},  // a known venue without that race is no error
+  };
+  for (const Case& c : cases) {
+    testenv::clearLog();
+    EXPECT_EQ(GetRaceKey(*db, day, c.venue, c.race), "") << c.venue.toStdString();
+    const QVector<testenv::LogEntry> entries = testenv::logEntries();
+    ASSERT_EQ(entries.size(), c.logged ? 1 : 0) << c.venue.toStdString();
+    if (c.logged) {
+      EXPECT_EQ(entries[0].source, "GetRaceKey");
+      EXPECT_TRUE(entries[0].text.contains("C場")) << entries[0].text.toStdString();
+    }
+  }
+  db->close();
+
+  // Through a double click on a block whose header names no known venue:
+  // the entry is the lookup's, the click adds none of its own.
+  ASSERT_EQ(fill(currentDay()), FillResult::Filled);
+  grid.at(4, 1)->text = "    存在しない場";
+  testenv::clearLog();
+  EXPECT_EQ(sprDataDblClick(grid, model.CurrentDate(), 4, 2), "");
+  const QVector<testenv::LogEntry> entries = testenv::logEntries();
+  ASSERT_EQ(entries.size(), 1);
+  EXPECT_EQ(entries[0].source, "GetRaceKey");
+  EXPECT_FALSE(QFile::exists(viewerIniPath()));
 }
 
 TEST_F(RaceCardTest, LookupsOfVenueRaceKeyAndMeetingSide) {

@@ -20,6 +20,11 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QToolBar>
+#include <QTest>
+#include <QWindow>
+
+#include <functional>
+#include <optional>
 
 using namespace rv;
 
@@ -45,6 +50,19 @@ class MainWindowTest : public cardtest::CardWorld {
     for (QAction* a : w.menuBar()->actions())
       if (a->menu() && a->menu()->objectName() == name) return a;
     return nullptr;
+  }
+  // Chooses entry `index` of the date list as a user does: the list opened,
+  // the entry picked with the keyboard and Return pressed.
+  void chooseDay(frmRVMain& w, int index) {
+    auto* dates = w.findChild<QComboBox*>("cmbDate");
+    ASSERT_NE(dates, nullptr);
+    dates->showPopup();
+    dates->view()->setCurrentIndex(dates->model()->index(index, 0));
+    QTest::keyClick(dates->view(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+  }
+  int indexOfDay(frmRVMain& w, const QString& ymd) {
+    return w.findChild<QComboBox*>("cmbDate")->findText(jet::displayText(*jet::dateFromYmd(ymd)));
   }
   int endedWith = -1;
   QStringList calls;
@@ -170,22 +188,163 @@ TEST_F(MainWindowTest, ARefilledDateListWithoutDaysHidesTheCard) {
 }
 
 TEST_F(MainWindowTest, WithoutRacesTheGridIsHiddenAndTheLabelShown) {
-  exec("DELETE * FROM T番組データ");
-  exec("DELETE * FROM D番組データ");
-  settings().Syurui = 2;
+  const std::pair<const char*, std::function<void()>> causes[] = {
+      {"no day in either race table",
+       [&] {
+         exec("DELETE * FROM T番組データ");
+         exec("DELETE * FROM D番組データ");
+       }},
+      {"working database does not open", [&] { settings().RvMdbPath = m_install + "/missing/RV.mdb"; }},
+  };
+  const QString rvMdb = settings().RvMdbPath;
+  for (const auto& [name, cause] : causes) {
+    SCOPED_TRACE(name);
+    settings().RvMdbPath = rvMdb;
+    cause();
+    settings().Syurui = 2;
+    auto w = load();
+    EXPECT_FALSE(w->gridView()->isVisible());
+    auto* label = w->findChild<QLabel*>("lblNonDataMsg");
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->isVisible());
+    EXPECT_EQ(label->text(), "「DEruz」を使用してVOZAデータを取得してください");
+    // Its top edge is half the height above the status bar; it spans the width.
+    const QWidget* client = w->centralWidget();
+    EXPECT_NEAR(label->y(), client->height() / 2.0, 1.0);
+    EXPECT_EQ(label->x(), 0);
+    EXPECT_EQ(label->width(), client->width());
+    EXPECT_TRUE(menu(*w, "mnuIpat")->isEnabled());
+    EXPECT_EQ(w->cardText(), "");
+    // A refresh (F5) or a view switch finds no day to show: the label stays.
+    w->menus().action("mnuReplace")->trigger();
+    w->menus().action("tlbCheckRace")->trigger();
+    EXPECT_FALSE(w->gridView()->isVisible());
+    EXPECT_TRUE(label->isVisible());
+    EXPECT_TRUE(prompter.boxes().isEmpty());
+    w->close();
+  }
+}
+
+TEST_F(MainWindowTest, EveryRefillTakesTheMarkOffAndShowsTheCheckColours) {
+  const QString key = raceKey(currentDay(), 1, 1);
+  exec("UPDATE T番組データ SET チェック = '注目', ユーザメモ = '%FC{0}%BC{65535}' WHERE レースキー = '" + key + "'");
   auto w = load();
-  EXPECT_FALSE(w->gridView()->isVisible());
-  auto* label = w->findChild<QLabel*>("lblNonDataMsg");
-  ASSERT_NE(label, nullptr);
-  EXPECT_TRUE(label->isVisible());
-  EXPECT_EQ(label->text(), "「DEruz」を使用してVOZAデータを取得してください");
-  // Its top edge is half the height above the status bar; it spans the width.
-  const QWidget* client = w->centralWidget();
-  EXPECT_NEAR(label->y(), client->height() / 2.0, 1.0);
-  EXPECT_EQ(label->x(), 0);
-  EXPECT_EQ(label->width(), client->width());
-  EXPECT_TRUE(menu(*w, "mnuIpat")->isEnabled());
-  EXPECT_EQ(w->cardText(), "");
+  QAbstractItemModel* cells = w->gridView()->model();
+  auto background = [&](int col, int row) {
+    return cells->index(row - 1, col - 1).data(Qt::BackgroundRole).value<QColor>();
+  };
+  auto anyMarked = [&] {
+    for (int row = 1; row <= CardGrid::kRows; ++row)
+      for (int col = 1; col <= CardGrid::kColumns; ++col)
+        if (w->grid().marked(col, row)) return true;
+    return false;
+  };
+  const int today = indexOfDay(*w, currentDay());
+  const std::pair<const char*, std::function<void()>> refills[] = {
+      {"F5", [&] { w->menus().action("mnuReplace")->trigger(); }},
+      {"view switch", [&] { w->menus().action("tlbCheckRace")->trigger(); }},
+      {"day change", [&] { chooseDay(*w, indexOfDay(*w, pastDay())); }},
+      {"the shown day chosen again", [&] { chooseDay(*w, today); }},
+  };
+  for (const auto& [name, refill] : refills) {
+    SCOPED_TRACE(name);
+    if (w->checkView()) w->menus().action("tlbCheckRace")->trigger();
+    chooseDay(*w, today);
+    ASSERT_EQ(background(3, 2), QColor(255, 255, 0));  // the check's own colours
+    // A click on the count cell marks the race (the marker's black).
+    const QRect countCell = w->gridView()->visualRect(cells->index(1, 1));
+    QTest::mouseClick(w->gridView()->viewport(), Qt::LeftButton, {}, countCell.center());
+    ASSERT_EQ(background(3, 2), QColor(0, 0, 0));
+    ASSERT_EQ(w->markedRaceKey(), key);
+    refill();
+    EXPECT_FALSE(anyMarked());
+    EXPECT_EQ(w->markedRaceKey(), "");
+    if (w->currentDate() == currentDay()) EXPECT_EQ(background(3, 2), QColor(255, 255, 0));
+  }
+  w->close();
+}
+
+TEST_F(MainWindowTest, ChoosingADayInTheDateListFillsTheCardOnce) {
+  const QString key = raceKey(currentDay(), 1, 1);
+  exec("UPDATE T番組データ SET チェック = '' WHERE レースキー = '" + key + "'");
+  auto w = load();
+  ASSERT_EQ(w->grid().cell(3, 2).text, "");
+
+  // The day already shown, chosen again: the card is read again and shows
+  // the check set in the meantime.
+  exec("UPDATE T番組データ SET チェック = '注目' WHERE レースキー = '" + key + "'");
+  chooseDay(*w, 0);
+  EXPECT_EQ(w->grid().cell(3, 2).text, "注目");
+
+  // Another day is filled once: a day without races says so in one box,
+  // and once more when it is chosen again.
+  const QString emptyDay = pastDay();
+  exec("DELETE * FROM D番組データ WHERE 年月日 = '" + emptyDay + "'");
+  const int past = indexOfDay(*w, emptyDay);
+  chooseDay(*w, past);
+  EXPECT_EQ(w->currentDateText(), jet::displayText(*jet::dateFromYmd(emptyDay)));
+  EXPECT_EQ(prompter.boxes().size(), 1);
+  chooseDay(*w, past);
+  EXPECT_EQ(prompter.boxes().size(), 2);
+  EXPECT_EQ(prompter.lastBox().text, "データ不整合発生");
+  w->close();
+}
+
+TEST_F(MainWindowTest, TheNoDataMessageIsShownOverTheEmptiedCard) {
+  auto w = load();
+  const QString emptyDay = pastDay();
+  exec("DELETE * FROM D番組データ WHERE 年月日 = '" + emptyDay + "'");
+  // What the user sees while the box is up.
+  struct Seen {
+    bool drawing = false, visible = false;
+    int rows = -1;
+  };
+  std::optional<Seen> seen;
+  prompter.setHandler([&](const MessageBox& box) -> std::optional<MsgAnswer> {
+    if (box.text == "データ不整合発生")
+      seen = Seen{w->gridView()->updatesEnabled(), w->gridView()->isVisible(), w->gridView()->model()->rowCount()};
+    return std::nullopt;
+  });
+  for (bool checks : {false, true}) {
+    SCOPED_TRACE(checks ? "check view" : "race card view");
+    if (w->checkView() != checks) w->menus().action("tlbCheckRace")->trigger();
+    chooseDay(*w, indexOfDay(*w, currentDay()));
+    ASSERT_EQ(w->gridView()->model()->rowCount(), 13);
+    seen.reset();
+    chooseDay(*w, indexOfDay(*w, emptyDay));
+    ASSERT_TRUE(seen.has_value());
+    EXPECT_TRUE(seen->drawing);
+    EXPECT_TRUE(seen->visible);
+    EXPECT_EQ(seen->rows, 0);
+  }
+  prompter.setHandler({});
+  w->close();
+}
+
+TEST_F(MainWindowTest, ShrunkBelowTheMinimumTheWindowIsSetBack) {
+  auto w = load();
+  const double tw = 1440.0 / w->logicalDpiX();
+  const int minW = qRound(kMinWindowWidth / tw), minH = qRound(kMinWindowHeight / tw);
+  // A window manager that ignores the minimum size hands the window a
+  // smaller one: the platform window changes size without asking the widget.
+  struct Case {
+    int width, height, wantWidth, wantHeight;
+  };
+  const Case cases[] = {
+      {minW - 100, minH + 50, minW, minH + 50},
+      {minW + 60, minH - 70, minW + 60, minH},
+      {minW - 10, minH - 10, minW, minH},
+  };
+  for (const Case& c : cases) {
+    w->resize(minW + 200, minH + 200);
+    QCoreApplication::processEvents();
+    w->windowHandle()->resize(c.width, c.height);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->width(), c.wantWidth) << c.width << "x" << c.height;
+    EXPECT_EQ(w->height(), c.wantHeight) << c.width << "x" << c.height;
+    // The card is laid out for the size the window keeps.
+    EXPECT_EQ(w->gridView()->width(), w->centralWidget()->width() - 8);
+  }
   w->close();
 }
 

@@ -107,9 +107,11 @@ void frmRVMain::buildControls() {
   m_cmbDate->setObjectName(QStringLiteral("cmbDate"));
   m_cmbDate->setGeometry(kGridLeftPx + 40, 5, 120, 24);
   m_cmbDate->setMaxVisibleItems(20);
-  connect(m_cmbDate, &QComboBox::currentTextChanged, this, [this] {
-    if (!m_filling) ViewData();
-  });
+  // Every choice in the list fills the card, also a choice of the day
+  // already shown (a refill): activated comes for each choice by mouse,
+  // keyboard or wheel, the index signals only for a different day. Changes
+  // made by code (the load, selectDate) fill the card themselves.
+  connect(m_cmbDate, &QComboBox::activated, this, [this] { ViewData(); });
 
   m_cmdKako = new QPushButton(QStringLiteral("過去の重賞..."), client);
   m_cmdKako->setObjectName(QStringLiteral("cmdKako"));
@@ -131,6 +133,7 @@ void frmRVMain::buildControls() {
   m_model->setFont(m_sprData->font());
   m_sprData->move(kGridLeftPx, kGridTopPx);
   m_sprData->raise();
+  m_grid.setDrawingObserver([this](bool on) { gridDrawing(on); });
   connect(m_sprData, &RaceCardView::cellClicked, this, &frmRVMain::sprData_Click);
   connect(m_sprData, &RaceCardView::cellDoubleClicked, this, &frmRVMain::sprData_DblClick);
   connect(m_sprData, &RaceCardView::cellRightClicked, this, &frmRVMain::sprData_RightClick);
@@ -295,6 +298,12 @@ bool frmRVMain::eventFilter(QObject* watched, QEvent* event) {
 
 void frmRVMain::Form_Resize() {
   if (isMinimized()) return;
+  // Never smaller than the minimum size, also where the window manager does
+  // not keep to it; the resize this causes lays the card out again.
+  const MinimumSizeKeeper::Size minimum{toPixels(kMinWindowWidth), toPixels(kMinWindowHeight)};
+  if (const auto kept = m_minimumSize.correction({width(), height()}, minimum))
+    resize(kept->width, kept->height);
+
   QWidget* client = centralWidget();
   const int statusPx = statusBar()->isVisible() ? statusBar()->sizeHint().height() : 0;
   const int innerW = toTwips(client->width());
@@ -309,45 +318,52 @@ void frmRVMain::Form_Resize() {
   for (int r = 0; r < CardGrid::kRows; ++r) m_sprData->setRowHeight(r, rowPx);
   m_sprData->verticalHeader()->setDefaultSectionSize(rowPx);
   m_sprData->resize(qMax(0, toPixels(l.gridWidth)), qMax(0, toPixels(l.gridHeight)));
-  m_sprData->setUpdatesEnabled(true);
+  // Drawing stays suspended while a fill is under way.
+  m_sprData->setUpdatesEnabled(m_grid.drawing());
 
   m_lblNonDataMsg->setGeometry(toPixels(l.labelLeft), toPixels(l.labelTop), toPixels(l.labelWidth),
                                m_lblNonDataMsg->sizeHint().height());
 }
 
-void frmRVMain::refreshGrid() {
-  const int rowsBefore = m_model->rowCount();
+void frmRVMain::gridDrawing(bool on) {
+  if (!on) {
+    m_sprData->setUpdatesEnabled(false);
+    m_sprData->setVisible(m_grid.visible());
+    return;
+  }
+  // A changed row count rebuilds the view's rows, which forgets their
+  // sizes; the layout gives them back.
   m_model->refresh();
-  // A changed row count rebuilds the view's rows, which forgets their sizes.
-  if (rowsBefore != m_model->rowCount()) Form_Resize();
+  Form_Resize();
   m_sprData->setVisible(m_grid.visible());
+  m_sprData->setUpdatesEnabled(true);
+}
+
+void frmRVMain::hideCard() {
+  m_grid.setVisible(false);
+  m_sprData->hide();
 }
 
 void frmRVMain::SetCombo() {
-  const std::optional<QStringList> days = RaceCardModel::SetCombo();
-  if (!days) return;
-  m_filling = true;
-  m_cmbDate->clear();
-  m_cmbDate->addItems(*days);
-  m_filling = false;
-  // Without a day the grid is hidden, so the no-data label behind it shows
-  // (at load, and after the data manager left no data).
-  if (days->isEmpty()) {
-    m_grid.setVisible(false);
-    m_sprData->hide();
+  // A list that cannot be read (the working database does not open) is
+  // left as it is.
+  if (const std::optional<QStringList> days = RaceCardModel::SetCombo()) {
+    m_cmbDate->clear();
+    m_cmbDate->addItems(*days);
   }
+  // Without a day the grid is hidden, so the no-data label behind it shows
+  // (at load, also when the working database did not open, and after the
+  // data manager left no data).
+  if (m_cmbDate->count() == 0) hideCard();
 }
 
 void frmRVMain::ViewData() {
-  m_sprData->setUpdatesEnabled(false);
-  m_sprData->show();
+  // Without a day in the list the card stays hidden behind the no-data
+  // label; there is nothing to fill.
+  if (m_cmbDate->count() == 0) return;
   const FillResult r = m_card.ViewData(m_cmbDate->currentText(),
                                        m_checkView ? CardView::Checks : CardView::RaceCard);
-  if (r == FillResult::Filled || r == FillResult::NoRows || r == FillResult::NoData)
-    m_panelCheck->setText(m_card.checkPanelText());
-  refreshGrid();
-  if (r == FillResult::Filled || r == FillResult::NoRows) Form_Resize();
-  m_sprData->setUpdatesEnabled(true);
+  if (r != FillResult::Failed) m_panelCheck->setText(m_card.checkPanelText());
   if (r == FillResult::Filled) ForceForeground(this);
 }
 
@@ -356,10 +372,8 @@ bool frmRVMain::selectDate(const QString& yyyymmdd) {
   if (!day) return false;
   const int at = m_cmbDate->findText(jet::displayText(*day));
   if (at < 0) return false;
-  if (at == m_cmbDate->currentIndex())
-    ViewData();
-  else
-    m_cmbDate->setCurrentIndex(at);
+  m_cmbDate->setCurrentIndex(at);
+  ViewData();
   return true;
 }
 

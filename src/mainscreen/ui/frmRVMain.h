@@ -110,7 +110,10 @@ class frmRVMain : public QMainWindow, public MainWindowHost {
   void adjustClockAtLoad();
   void sharedServicesAtLoad();
   void sharedServicesAtUnload();
-  void refreshGrid();
+  // The grid's drawing switched: suspended while a fill rewrites the cells;
+  // on resume the view shows the cells as they are and is laid out again.
+  void gridDrawing(bool on);
+  void hideCard();
   double twipsPerPixel() const;
   int toPixels(int twips) const;
   int toTwips(int pixels) const;
@@ -133,8 +136,8 @@ class frmRVMain : public QMainWindow, public MainWindowHost {
   std::unique_ptr<MenuCommands> m_commands;
   std::unique_ptr<MainMenus> m_menus;
   std::unique_ptr<MainMenuWiring> m_wiring;
+  MinimumSizeKeeper m_minimumSize;
   bool m_checkView = false;
-  bool m_filling = false;
   bool m_unloaded = false;
   std::function<void(int)> m_endProcess;
 };
