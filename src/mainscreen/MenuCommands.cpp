@@ -1,5 +1,5 @@
-// The main window's menu and toolbar commands: one dispatch table from
-// control name to handler, and the handlers themselves.
+// The main window's menu and toolbar commands: their rows of the command
+// table, and the handlers themselves.
 #include "mainscreen/MenuCommands.h"
 
 #include "deviation/HensaMenuCommands.h"
@@ -29,85 +29,62 @@ constexpr int kFileNotFound = 53;
 
 }  // namespace
 
-const QStringList& pendingMenuCommands() {
-  static const QStringList commands{
-      QStringLiteral("mnuPack"),     QStringLiteral("mnuCY"),          QStringLiteral("mnuTY"),
-      QStringLiteral("mnuHJ"),       QStringLiteral("mnuSe"),          QStringLiteral("mnuSK"),
-      QStringLiteral("mnuOv"),       QStringLiteral("mnuReFebo"),      QStringLiteral("mnuGetHJ"),
-      QStringLiteral("mnuExitProcess"), QStringLiteral("mnuOption"),   QStringLiteral("mnuEditCheck"),
-      QStringLiteral("mnuClipCopy")};
-  return commands;
-}
-
 MenuCommands::MenuCommands(MainWindowHost& host, SharedServicesApi& services)
     : m_host(host), m_services(services) {}
 
-CommandOutcome MenuCommands::runMenuCommand(const QString& name) {
-  if (pendingMenuCommands().contains(name)) return runPending(name);
-  if (name == QLatin1String("mnuTodayAna")) {
-    mnuTodayAna_Click();
-  } else if (const QString program = suiteProgramOf(name); !program.isEmpty()) {
-    startSuiteProgram(program, procedureOf(name));
-  } else if (name == QLatin1String("mnuQuit")) {
-    m_host.closeWindow();
-  } else if (name == QLatin1String("mnuDEruz")) {
-    mnuDEruz_Click();
-  } else if (name == QLatin1String("mnuCheckUmaToday")) {
-    mnuCheckUmaToday_Click();
-  } else if (name == QLatin1String("mnuCheckUmaAll")) {
-    mnuCheckUmaAll_Click();
-  } else if (name == QLatin1String("mnuRaceName")) {
-    int r = 0;
-    m_services.op18(r);
-  } else if (name == QLatin1String("mnuUmeName")) {
-    int r = 0;
-    m_services.op17(r);
-  } else if (name == QLatin1String("mnuFindMenu")) {
+void MenuCommands::registerCommands(CommandTable& table) {
+  // The suite's programs that a menu entry starts.
+  for (const char* name : {"mnuMapi", "mnuRVA", "mnuFavorites", "mnuKakeibo", "mnuAddin"}) {
+    const QString command = QString::fromLatin1(name);
+    table.add(command, [command] { startSuiteProgram(suiteProgramOf(command), procedureOf(command)); });
+  }
+  table.add(QStringLiteral("mnuQuit"), [this] { m_host.closeWindow(); });
+  table.add(QStringLiteral("mnuDEruz"), [this] { mnuDEruz_Click(); });
+  table.add(QStringLiteral("mnuTodayAna"), [this] { mnuTodayAna_Click(); });
+  table.add(QStringLiteral("mnuCheckUmaToday"), [this] { mnuCheckUmaToday_Click(); });
+  table.add(QStringLiteral("mnuCheckUmaAll"), [this] { mnuCheckUmaAll_Click(); });
+  table.add(QStringLiteral("mnuRaceName"), [this] { raceNameSearch(); });
+  table.add(QStringLiteral("mnuUmeName"), [this] { horseNameSearch(); });
+  table.add(QStringLiteral("mnuFindMenu"), [this] {
     int r = 0;
     m_services.op14(r);
-  } else if (name == QLatin1String("mnuClock")) {
-    mnuClock_Click();
-  } else if (name == QLatin1String("mnuReplace")) {
-    m_host.ViewData();
-  } else if (name == QLatin1String("mnuDefault")) {
-    m_host.restoreDefaultSize();
-  } else if (name == QLatin1String("mnuHensa")) {
-    mnuHensa_Click();
-  } else if (name == QLatin1String("mnuHensaKako")) {
-    if (rv::mnuHensaKako_Click() == HensaCommandOutcome::EndProgram) return CommandOutcome::EndProgram;
-  } else if (name == QLatin1String("mnuCompaction")) {
-    return mnuCompaction_Click();
-  } else if (name == QLatin1String("mnuBackup")) {
-    mnuBackup_Click();
-  } else if (name == QLatin1String("mnuHelp")) {
-    mnuHelp_Click();
-  } else if (name == QLatin1String("mnuAbout")) {
-    mnuAbout_Click();
-  }
+  });
+  table.add(QStringLiteral("mnuClock"), [this] { mnuClock_Click(); });
+  table.add(QStringLiteral("mnuReplace"), [this] { m_host.ViewData(); });
+  table.add(QStringLiteral("mnuDefault"), [this] { m_host.restoreDefaultSize(); });
+  table.add(QStringLiteral("mnuHensa"), [] { rv::mnuHensa_Click(); });
+  table.add(QStringLiteral("mnuHensaKako"), CommandHandler([] {
+              return rv::mnuHensaKako_Click() == HensaCommandOutcome::EndProgram ? CommandOutcome::EndProgram
+                                                                                 : CommandOutcome::Done;
+            }));
+  table.add(QStringLiteral("mnuCompaction"), CommandHandler([this] { return mnuCompaction_Click(); }));
+  table.add(QStringLiteral("mnuBackup"), [this] { mnuBackup_Click(); });
+  table.add(QStringLiteral("mnuHelp"), [this] { mnuHelp_Click(); });
+  table.add(QStringLiteral("mnuAbout"), [this] { mnuAbout_Click(); });
+
+  // The main toolbar and its drop-down menu.
+  const CommandTable* rows = &table;
+  table.add(QStringLiteral("tlbVOZA"), CommandHandler([this, rows] { return vozaButton(*rows); }));
+  table.add(QStringLiteral("tlbTodayAna"), [this] { todayAnalysis(QStringLiteral("tlbMain_ButtonClick")); });
+  table.add(QStringLiteral("tlbQuit"), [this] { m_host.closeWindow(); });
+  table.add(QStringLiteral("bmnuRaceName"), [this] { raceNameSearch(); });
+  table.add(QStringLiteral("bmnuUmaName"), [this] { horseNameSearch(); });
+}
+
+CommandOutcome MenuCommands::vozaButton(const CommandTable& table) {
+  for (const QString& command : kVozaButtonCommands)
+    if (table.run(command) == CommandOutcome::EndProgram) return CommandOutcome::EndProgram;
   return CommandOutcome::Done;
 }
 
-CommandOutcome MenuCommands::runToolbarButton(const QString& key) {
-  if (key == QLatin1String("tlbVOZA")) {
-    for (const QString& command : kVozaButtonCommands)
-      if (runPending(command) == CommandOutcome::EndProgram) return CommandOutcome::EndProgram;
-  } else if (key == QLatin1String("tlbCheckRace")) {
-    m_host.ViewData();
-  } else if (key == QLatin1String("tlbTodayAna")) {
-    todayAnalysis(QStringLiteral("tlbMain_ButtonClick"));
-  } else if (key == QLatin1String("tlbQuit")) {
-    m_host.closeWindow();
-  }
-  return CommandOutcome::Done;
-}
-
-CommandOutcome MenuCommands::runToolbarMenu(const QString& key) {
+void MenuCommands::raceNameSearch() {
   int r = 0;
-  if (key == QLatin1String("bmnuRaceName"))
-    m_services.op18(r);
-  else if (key == QLatin1String("bmnuUmaName"))
-    m_services.op17(r);
-  return CommandOutcome::Done;
+  m_services.op18(r);
+}
+
+void MenuCommands::horseNameSearch() {
+  int r = 0;
+  m_services.op17(r);
 }
 
 void MenuCommands::mnuClock_Click() {
@@ -200,12 +177,6 @@ QString MenuCommands::aboutText() {
 void MenuCommands::mnuAbout_Click() {
   showMessage(aboutText(), MsgIcon::Information, MsgButtons::Ok, 0,
               QStringLiteral("バージョン情報 - ") + kAppTitle);
-}
-
-CommandOutcome MenuCommands::runPending(const QString& command) {
-  if (m_hooks.pendingCommand) return m_hooks.pendingCommand(command);
-  logProgress(procedureOf(command), QStringLiteral("このコマンドはまだ使用できません。"));
-  return CommandOutcome::Done;
 }
 
 void MenuCommands::restartResidentProcess(const QString& procedure) {

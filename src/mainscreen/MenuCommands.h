@@ -1,6 +1,7 @@
 // What the commands of the main window's menu bar, its main toolbar and the
-// race context menu do. The widgets (ui/MainMenus, ui/MainMenuWiring) only
-// forward a triggered control's name here; everything a command does goes
+// race context menu do. MenuCommands registers its handlers in the command
+// table by control name; the widgets (ui/MainMenus, ui/MainMenuWiring) only
+// run the table's row of a triggered control. Everything a command does goes
 // through the main window host, the shared services component and the
 // platform's process, settings and prompter seams, so tests run every
 // command with fakes and without a widget.
@@ -10,26 +11,15 @@
 // the caller ends it.
 #pragma once
 
+#include "mainscreen/CommandTable.h"
 #include "services/MainWindowHost.h"
 #include "services/SharedServicesApi.h"
 
 #include <QString>
-#include <QStringList>
 
 #include <functional>
 
 namespace rv {
-
-enum class CommandOutcome {
-  Done,        // ran, declined or did nothing
-  EndProgram,  // end the program at once, without the window's unload
-};
-
-// Commands that are in the menus but whose work is built by other parts of
-// the main screen (data acquisition, request queue, options dialog, race
-// check dialog, clipboard copy of the card). They reach
-// MenuCommandHooks::pendingCommand with their control name.
-const QStringList& pendingMenuCommands();
 
 // The name of the help document in the install folder.
 inline const QString kHelpDocument = QStringLiteral("RV.html");
@@ -37,9 +27,6 @@ inline const QString kHelpDocument = QStringLiteral("RV.html");
 // What the commands need from outside this class; every member may be left
 // empty.
 struct MenuCommandHooks {
-  // Runs one of pendingMenuCommands(); when empty such a command only writes
-  // a log entry under its procedure name.
-  std::function<CommandOutcome(const QString& command)> pendingCommand;
   // Asks the favourites component to recalculate today's favourites.
   std::function<void()> recalcFavourites;
   // true: hourglass pointer and main window disabled; false: undone.
@@ -54,17 +41,14 @@ class MenuCommands {
 
   MenuCommandHooks& hooks() { return m_hooks; }
 
-  // Runs the menu command with this control name ("mnuHensa", ...). A name
-  // that is no command (a menu title, "") does nothing.
-  CommandOutcome runMenuCommand(const QString& name);
-  // A click on a main toolbar button with this key; the drop-down button
-  // without a key and any other key do nothing. Logged as
-  // "tlbMain_ButtonClick".
-  CommandOutcome runToolbarButton(const QString& key);
-  // A click on an entry of the toolbar's drop-down menu ("bmnuRaceName",
-  // "bmnuUmaName"); any other key does nothing. Logged as
-  // "tlbMain_ButtonMenuClick".
-  CommandOutcome runToolbarMenu(const QString& key);
+  // Registers the commands this class runs in `table`: the menu entries
+  // (except the clipboard copy, the race check entry and the commands not
+  // built yet), the toolbar buttons tlbVOZA, tlbTodayAna and tlbQuit, and
+  // the drop-down entries bmnuRaceName and bmnuUmaName. tlbVOZA runs the
+  // rows mnuPack, mnuCY, mnuTY, mnuHJ, mnuSe, mnuSK of the same table in
+  // this order, whoever registered them. The object and the table must
+  // outlive every run of these rows.
+  void registerCommands(CommandTable& table);
 
   // Single commands that other parts call directly.
   void mnuClock_Click();      // operation 2, events, operation 1
@@ -82,7 +66,9 @@ class MenuCommands {
 
  private:
   void todayAnalysis(const QString& procedure);
-  CommandOutcome runPending(const QString& command);
+  CommandOutcome vozaButton(const CommandTable& table);
+  void raceNameSearch();   // operation 18
+  void horseNameSearch();  // operation 17
   void restartResidentProcess(const QString& procedure);
   void setBusy(bool busy);
 

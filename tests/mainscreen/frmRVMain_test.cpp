@@ -14,6 +14,9 @@
 #include "services/WatchedHorses.h"
 #include "settings/AppSettings.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
@@ -165,6 +168,35 @@ TEST_F(MainWindowTest, LoadsSwitchesViewChangesDayAndCloses) {
   EXPECT_EQ(GetSetting(placementSection(), "MainWidth"), QString::number(700 * tw));
   EXPECT_TRUE(appState().MainWindowClosing);
   EXPECT_TRUE(testenv::logContains("Form_Unload", "終了しました"));
+}
+
+TEST_F(MainWindowTest, WindowRowsSwitchTheViewCopyTheCardAndLogTheMarkedRace) {
+  const QString key = raceKey(currentDay(), 1, 1);
+  exec("UPDATE T番組データ SET ユーザ短評 = '先行有利' WHERE レースキー = '" + key + "'");
+  auto w = load();
+  QAction* checkRace = w->menus().action("tlbCheckRace");
+  ASSERT_NE(checkRace, nullptr);
+
+  // A click on the two-state button shows the view of its new state.
+  checkRace->trigger();
+  EXPECT_TRUE(checkRace->isChecked());
+  EXPECT_TRUE(w->checkView());
+  EXPECT_EQ(w->grid().cell(4, 2).text, "先行有利");
+  checkRace->trigger();
+  EXPECT_FALSE(w->checkView());
+  EXPECT_NE(w->grid().cell(4, 2).text, "先行有利");
+
+  // The copy puts the card's text on the clipboard.
+  QApplication::clipboard()->clear();
+  w->menus().action("mnuClipCopy")->trigger();
+  EXPECT_FALSE(w->cardText().isEmpty());
+  EXPECT_EQ(QApplication::clipboard()->text(), w->cardText());
+
+  // The race menu's entry names the marked race until its dialog exists.
+  ASSERT_TRUE(w->markRace(key));
+  w->menus().action("mnuEditCheck")->trigger();
+  EXPECT_TRUE(testenv::logContains("mnuEditCheck_Click", key));
+  w->close();
 }
 
 TEST_F(MainWindowTest, BadStoredPlacementStillLoadsTheCard) {

@@ -3,11 +3,10 @@
 #include "mainscreen/ui/MainMenus.h"
 #include "mainscreen/ui/MainMenuWiring.h"
 
-#include "mainscreen/MenuCommands.h"
-#include "platform/AppState.h"
+#include "mainscreen/CommandTable.h"
 #include "settings/AppSettings.h"
 
-#include "MenuFakes.h"
+#include "ControlWalk.h"
 
 #include <QAction>
 #include <QMainWindow>
@@ -130,68 +129,50 @@ TEST(MainMenus, ToolbarButtonsInOrderWithCaptionsAndTooltips) {
             (QStringList{"bmnuRaceName レース名検索", "bmnuUmaName 馬名検索"}));
 }
 
-TEST(MainMenuWiring, ControlsRunTheirCommands) {
-  QStringList calls;
-  menutest::FakeHost host(calls);
-  menutest::FakeServices services(calls);
-  menutest::RecordingPrompter prompts(calls);
-  testenv::ScopedPrompter scopedPrompter(prompts);
-  rv::MenuCommands commands(host, services);
-  QStringList pending;
-  commands.hooks().pendingCommand = [&](const QString& command) {
-    pending << command;
-    return rv::CommandOutcome::Done;
-  };
+TEST(MainMenuWiring, EachControlRunsItsOwnRowOnce) {
   QMainWindow window;
   rv::MainMenus menus(window);
-  int ended = 0;
-  rv::MainMenuWiring wiring(menus, commands, window, [&] { ++ended; });
+  const QList<QAction*> controls = menutest::commandControls(window, {menus.raceMenu()});
+  ASSERT_GT(controls.size(), 40);
 
-  const struct {
-    const char* control;
-    QStringList calls;
-    QStringList pending;
-  } cases[] = {
-      {"mnuRaceName", {"op18 0"}, {}},
-      {"mnuCheckUmaAll", {"op6 0"}, {}},
-      {"mnuReplace", {"ViewData"}, {}},
-      {"tlbCheckRace", {"ViewData"}, {}},
-      {"tlbQuit", {"closeWindow"}, {}},
-      {"bmnuUmaName", {"op17 0"}, {}},
-      {"mnuEditCheck", {}, {"mnuEditCheck"}},
-      {"mnuClipCopy", {}, {"mnuClipCopy"}},
-      {"tlbVOZA", {}, {"mnuPack", "mnuCY", "mnuTY", "mnuHJ", "mnuSe", "mnuSK"}},
-  };
-  for (const auto& c : cases) {
-    calls.clear();
-    pending.clear();
-    QAction* action = menus.action(QString::fromUtf8(c.control));
-    ASSERT_NE(action, nullptr) << c.control;
-    action->trigger();
-    EXPECT_EQ(calls, c.calls) << c.control;
-    EXPECT_EQ(pending, c.pending) << c.control;
+  // A recording row for every control; mnuCompaction asks to end the program.
+  rv::CommandTable table;
+  QStringList ran;
+  for (const QAction* control : controls) {
+    const QString name = control->objectName();
+    table.add(name, rv::CommandHandler([&ran, name] {
+                ran << name;
+                return name == QLatin1String("mnuCompaction") ? rv::CommandOutcome::EndProgram
+                                                               : rv::CommandOutcome::Done;
+              }));
   }
+  int ended = 0;
+  rv::MainMenuWiring wiring(menus, table, window, [&] { ++ended; });
+
+  for (QAction* control : controls) {
+    ran.clear();
+    const int endedBefore = ended;
+    control->trigger();
+    EXPECT_EQ(ran, QStringList{control->objectName()});
+    EXPECT_EQ(ended - endedBefore, control->objectName() == QLatin1String("mnuCompaction") ? 1 : 0)
+        << control->objectName().toStdString();
+  }
+  // The two-state button keeps its state for its row to read.
   EXPECT_TRUE(menus.action(QStringLiteral("tlbCheckRace"))->isChecked());
 
-  calls.clear();
+  // A click on the drop-down button itself runs nothing.
+  ran.clear();
   menus.searchButton()->click();
-  EXPECT_TRUE(calls.isEmpty());
-  EXPECT_EQ(ended, 0);
+  EXPECT_TRUE(ran.isEmpty());
 
-  // The shortcuts reach their commands from the window.
+  // The shortcuts reach their rows from the window.
   window.show();
   window.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-  calls.clear();
-  pending.clear();
+  ran.clear();
   QTest::keyClick(&window, Qt::Key_F5);
   QTest::keyClick(&window, Qt::Key_C, Qt::ControlModifier);
-  EXPECT_EQ(calls, QStringList{"ViewData"});
-  EXPECT_EQ(pending, QStringList{"mnuClipCopy"});
-
-  services.compactionResult = 0;
-  menus.action(QStringLiteral("mnuCompaction"))->trigger();
-  EXPECT_EQ(ended, 1);
+  EXPECT_EQ(ran, (QStringList{"mnuReplace", "mnuClipCopy"}));
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 // services component, with real programs in a temporary install folder.
 #include "mainscreen/MenuCommands.h"
 
+#include "mainscreen/CommandTable.h"
+#include "mainscreen/PendingCommands.h"
+
 #include "jet/Database.h"
 #include "platform/AppState.h"
 #include "platform/Process.h"
@@ -62,7 +65,13 @@ class MenuCommandsTest : public ::testing::Test {
     ASSERT_FALSE(db->execute(
         QStringLiteral("INSERT INTO T番組データ (レースキー, 年月日) VALUES ('05241101', '20240512')")));
     db->close();
+
+    commands.registerCommands(table);
+    rv::addPendingCommands(table);
   }
+
+  // A click on the control `name`, as the window's wiring runs it.
+  rv::CommandOutcome run(const char* name) { return table.run(QString::fromUtf8(name)); }
 
   void TearDown() override {
     rv::StopResidentProcess(std::chrono::seconds(2));
@@ -91,81 +100,78 @@ class MenuCommandsTest : public ::testing::Test {
   testenv::FakeClock clock{QDateTime(QDate(2024, 5, 12), QTime(9, 30))};
   testenv::ScopedClock scopedClock{clock};
   rv::MenuCommands commands{host, services};
+  rv::CommandTable table;
   QList<qint64> started;
+  QString endAt;
 };
 
-enum class Source { Menu, Button, ButtonMenu };
-
 struct DispatchCase {
-  Source source;
   const char* name;
   QStringList expected;
 };
 
 TEST_F(MenuCommandsTest, EachControlCallsItsOperationsInOrder) {
   const DispatchCase cases[] = {
-      {Source::Menu, "mnuQuit", {"closeWindow"}},
-      {Source::Menu, "mnuReplace", {"ViewData"}},
-      {Source::Menu, "mnuDefault", {"restoreDefaultSize"}},
-      {Source::Menu, "mnuRaceName", {"op18 0"}},
-      {Source::Menu, "mnuUmeName", {"op17 0"}},
-      {Source::Menu, "mnuFindMenu", {"op14 0"}},
-      {Source::Menu, "mnuClock", {"op2", "events", "op1"}},
-      {Source::Menu, "mnuCheckUmaToday", {"op7 D", "op9 20040509", "op5 0"}},
-      {Source::Menu, "mnuCheckUmaAll", {"op6 0"}},
-      {Source::Menu, "mnuTools", {}},
-      {Source::Menu, "mnuRace", {}},
-      {Source::Menu, "", {}},
-      {Source::Button, "tlbCheckRace", {"ViewData"}},
-      {Source::Button, "tlbQuit", {"closeWindow"}},
-      {Source::Button, "", {}},  // the drop-down button itself
-      {Source::Button, "bmnuRaceName", {}},
-      {Source::ButtonMenu, "bmnuRaceName", {"op18 0"}},
-      {Source::ButtonMenu, "bmnuUmaName", {"op17 0"}},
-      {Source::ButtonMenu, "tlbQuit", {}},
+      {"mnuQuit", {"closeWindow"}},
+      {"mnuReplace", {"ViewData"}},
+      {"mnuDefault", {"restoreDefaultSize"}},
+      {"mnuRaceName", {"op18 0"}},
+      {"mnuUmeName", {"op17 0"}},
+      {"mnuFindMenu", {"op14 0"}},
+      {"mnuClock", {"op2", "events", "op1"}},
+      {"mnuCheckUmaToday", {"op7 D", "op9 20040509", "op5 0"}},
+      {"mnuCheckUmaAll", {"op6 0"}},
+      {"tlbQuit", {"closeWindow"}},
+      {"bmnuRaceName", {"op18 0"}},
+      {"bmnuUmaName", {"op17 0"}},
+      // Menu titles, the drop-down button itself and no name do nothing.
+      {"mnuTools", {}},
+      {"mnuRace", {}},
+      {"tlbSearchMenu", {}},
+      {"", {}},
   };
   for (const DispatchCase& c : cases) {
     calls.clear();
-    const QString name = QString::fromUtf8(c.name);
-    rv::CommandOutcome outcome = rv::CommandOutcome::EndProgram;
-    switch (c.source) {
-      case Source::Menu: outcome = commands.runMenuCommand(name); break;
-      case Source::Button: outcome = commands.runToolbarButton(name); break;
-      case Source::ButtonMenu: outcome = commands.runToolbarMenu(name); break;
-    }
-    EXPECT_EQ(outcome, rv::CommandOutcome::Done) << c.name;
+    EXPECT_EQ(run(c.name), rv::CommandOutcome::Done) << c.name;
     EXPECT_EQ(calls, c.expected) << c.name << ": " << calls.join(", ").toStdString();
   }
   EXPECT_TRUE(prompts.boxes().isEmpty());
 }
 
-TEST_F(MenuCommandsTest, CommandsBuiltElsewhereReachTheOneHookByName) {
-  QStringList reached;
-  commands.hooks().pendingCommand = [&](const QString& command) {
-    reached << command;
-    return command == QLatin1String("mnuOption") ? rv::CommandOutcome::EndProgram
-                                                 : rv::CommandOutcome::Done;
-  };
-  for (const QString& command : rv::pendingMenuCommands()) {
-    reached.clear();
-    const rv::CommandOutcome expected = command == QLatin1String("mnuOption")
-                                            ? rv::CommandOutcome::EndProgram
-                                            : rv::CommandOutcome::Done;
-    EXPECT_EQ(commands.runMenuCommand(command), expected) << command.toStdString();
-    EXPECT_EQ(reached, QStringList{command});
+TEST_F(MenuCommandsTest, CommandsNotBuiltYetOnlyLeaveALogEntryUnderTheirProcedure) {
+  ASSERT_FALSE(rv::pendingCommandNames().isEmpty());
+  for (const QString& command : rv::pendingCommandNames()) {
+    testenv::clearLog();
+    EXPECT_EQ(table.run(command), rv::CommandOutcome::Done) << command.toStdString();
+    EXPECT_TRUE(testenv::logContains(command + QStringLiteral("_Click"), QStringLiteral("未実装のコマンドです")))
+        << command.toStdString();
   }
-
-  reached.clear();
-  EXPECT_EQ(commands.runToolbarButton(QStringLiteral("tlbVOZA")), rv::CommandOutcome::Done);
-  EXPECT_EQ(reached, (QStringList{"mnuPack", "mnuCY", "mnuTY", "mnuHJ", "mnuSe", "mnuSK"}));
-  EXPECT_TRUE(calls.isEmpty());
-}
-
-TEST_F(MenuCommandsTest, CommandBuiltElsewhereWithoutHookOnlyLeavesALogEntry) {
-  EXPECT_EQ(commands.runMenuCommand(QStringLiteral("mnuOption")), rv::CommandOutcome::Done);
-  EXPECT_TRUE(testenv::logContains(QStringLiteral("mnuOption_Click"), QString()));
   EXPECT_TRUE(calls.isEmpty());
   EXPECT_TRUE(prompts.boxes().isEmpty());
+}
+
+TEST_F(MenuCommandsTest, DataButtonRunsTheSixAcquisitionRowsOfTheTableInOrder) {
+  // The rows as a later feature registers them, in a table of their own.
+  rv::CommandTable rows;
+  QStringList reached;
+  for (const char* name : {"mnuPack", "mnuCY", "mnuTY", "mnuHJ", "mnuSe", "mnuSK", "mnuOv"}) {
+    const QString command = QString::fromUtf8(name);
+    rows.add(command, rv::CommandHandler([&reached, command, this] {
+               reached << command;
+               return command == endAt ? rv::CommandOutcome::EndProgram : rv::CommandOutcome::Done;
+             }));
+  }
+  commands.registerCommands(rows);
+
+  EXPECT_EQ(rows.run(QStringLiteral("tlbVOZA")), rv::CommandOutcome::Done);
+  EXPECT_EQ(reached, (QStringList{"mnuPack", "mnuCY", "mnuTY", "mnuHJ", "mnuSe", "mnuSK"}));
+
+  // A step that ends the program ends the chain.
+  reached.clear();
+  endAt = QStringLiteral("mnuTY");
+  EXPECT_EQ(rows.run(QStringLiteral("tlbVOZA")), rv::CommandOutcome::EndProgram);
+  EXPECT_EQ(reached, (QStringList{"mnuPack", "mnuCY", "mnuTY"}));
+  EXPECT_TRUE(calls.isEmpty());
 }
 
 TEST_F(MenuCommandsTest, FailedCompactionEndsTheProgramWithoutRestartingTheResidentProcess) {
@@ -174,7 +180,7 @@ TEST_F(MenuCommandsTest, FailedCompactionEndsTheProgramWithoutRestartingTheResid
   ASSERT_GT(rv::residentProcess().processId, 0);
   services.compactionResult = 0;
 
-  EXPECT_EQ(commands.runMenuCommand(QStringLiteral("mnuCompaction")), rv::CommandOutcome::EndProgram);
+  EXPECT_EQ(run("mnuCompaction"), rv::CommandOutcome::EndProgram);
   EXPECT_EQ(services.residentAtCompaction, 0);
   EXPECT_EQ(rv::residentProcess().processId, 0);
   EXPECT_EQ(withoutEventRuns(calls), QStringList{"op4 0"});
@@ -196,7 +202,7 @@ TEST_F(MenuCommandsTest, CompactionAndBackupRunWithTheResidentProcessStoppedAndR
     const qint64 before = rv::residentProcess().processId;
     ASSERT_GT(before, 0);
 
-    EXPECT_EQ(commands.runMenuCommand(QString::fromUtf8(c.command)), rv::CommandOutcome::Done);
+    EXPECT_EQ(run(c.command), rv::CommandOutcome::Done);
     EXPECT_EQ(services.*(c.residentDuring), 0) << c.command;
     EXPECT_EQ(withoutEventRuns(calls), QStringList{QString::fromUtf8(c.call)});
     const qint64 after = rv::residentProcess().processId;
@@ -209,7 +215,7 @@ TEST_F(MenuCommandsTest, TodayAnalysisStoresTheShownDateAndStartsTheProgramOnce)
   installAs(testenv::helperProgram(QStringLiteral("sleeper")), QStringLiteral("RVToday.exe"));
   ASSERT_TRUE(processesNamed(QStringLiteral("RVToday")).isEmpty());
 
-  commands.runMenuCommand(QStringLiteral("mnuTodayAna"));
+  run("mnuTodayAna");
   EXPECT_EQ(rv::GetAppSetting(QStringLiteral("RVToday"), QStringLiteral("Today"), QStringLiteral("Date")),
             QStringLiteral("2004/05/09"));
   EXPECT_TRUE(QFile::exists(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/RVToday.ini")));
@@ -218,7 +224,7 @@ TEST_F(MenuCommandsTest, TodayAnalysisStoresTheShownDateAndStartsTheProgramOnce)
 
   // Again while it runs (here from the toolbar): only the date changes.
   host.dateText = QStringLiteral("2004/05/15");
-  commands.runToolbarButton(QStringLiteral("tlbTodayAna"));
+  run("tlbTodayAna");
   EXPECT_EQ(rv::GetAppSetting(QStringLiteral("RVToday"), QStringLiteral("Today"), QStringLiteral("Date")),
             QStringLiteral("2004/05/15"));
   started = processesNamed(QStringLiteral("RVToday"));
@@ -228,27 +234,24 @@ TEST_F(MenuCommandsTest, TodayAnalysisStoresTheShownDateAndStartsTheProgramOnce)
 
 TEST_F(MenuCommandsTest, MissingProgramOfTheSuiteIsNamedToTheUserAndLogged) {
   struct Case {
-    Source source;
     const char* control;
     const char* program;
     const char* procedure;
   };
   const Case cases[] = {
-      {Source::Menu, "mnuMapi", "RVMapi.exe", "mnuMapi_Click"},
-      {Source::Menu, "mnuTodayAna", "RVToday.exe", "mnuTodayAna_Click"},
-      {Source::Menu, "mnuRVA", "RVAnalyze.exe", "mnuRVA_Click"},
-      {Source::Menu, "mnuFavorites", "RVFavorites.exe", "mnuFavorites_Click"},
-      {Source::Menu, "mnuKakeibo", "RODidod.exe", "mnuKakeibo_Click"},
-      {Source::Menu, "mnuAddin", "RVAddin.exe", "mnuAddin_Click"},
-      {Source::Button, "tlbTodayAna", "RVToday.exe", "tlbMain_ButtonClick"},
+      {"mnuMapi", "RVMapi.exe", "mnuMapi_Click"},
+      {"mnuTodayAna", "RVToday.exe", "mnuTodayAna_Click"},
+      {"mnuRVA", "RVAnalyze.exe", "mnuRVA_Click"},
+      {"mnuFavorites", "RVFavorites.exe", "mnuFavorites_Click"},
+      {"mnuKakeibo", "RODidod.exe", "mnuKakeibo_Click"},
+      {"mnuAddin", "RVAddin.exe", "mnuAddin_Click"},
+      {"tlbTodayAna", "RVToday.exe", "tlbMain_ButtonClick"},
   };
   for (const Case& c : cases) {
     prompts.clear();
     calls.clear();
     testenv::clearLog();
-    const QString control = QString::fromUtf8(c.control);
-    const rv::CommandOutcome outcome = c.source == Source::Menu ? commands.runMenuCommand(control)
-                                                                : commands.runToolbarButton(control);
+    const rv::CommandOutcome outcome = run(c.control);
     EXPECT_EQ(outcome, rv::CommandOutcome::Done) << c.control;
     ASSERT_EQ(prompts.boxes().size(), 1) << c.control;
     EXPECT_TRUE(prompts.lastBox().text.contains(QString::fromUtf8(c.program))) << c.control;
@@ -266,7 +269,7 @@ TEST_F(MenuCommandsTest, HelpOpensTheInstalledDocumentOrNamesTheMissingOne) {
     opened << path;
     return true;
   };
-  commands.runMenuCommand(QStringLiteral("mnuHelp"));
+  run("mnuHelp");
   EXPECT_TRUE(opened.isEmpty());
   ASSERT_EQ(prompts.boxes().size(), 1);
   EXPECT_TRUE(prompts.lastBox().text.contains(rv::kHelpDocument));
@@ -275,14 +278,14 @@ TEST_F(MenuCommandsTest, HelpOpensTheInstalledDocumentOrNamesTheMissingOne) {
   QFile doc(install + QLatin1Char('/') + rv::kHelpDocument);
   ASSERT_TRUE(doc.open(QIODevice::WriteOnly));
   doc.close();
-  commands.runMenuCommand(QStringLiteral("mnuHelp"));
+  run("mnuHelp");
   EXPECT_EQ(opened, QStringList{doc.fileName()});
   EXPECT_TRUE(prompts.boxes().isEmpty());
 }
 
 TEST_F(MenuCommandsTest, AboutBoxShowsTitleAndThreeVersionNumbers) {
   const rv::ProgramVersion v;
-  commands.runMenuCommand(QStringLiteral("mnuAbout"));
+  run("mnuAbout");
   ASSERT_EQ(prompts.boxes().size(), 1);
   const QString text = prompts.lastBox().text;
   EXPECT_TRUE(text.contains(rv::kAppTitle));
@@ -300,7 +303,7 @@ TEST_F(MenuCommandsTest, DataManagerForTheUserThenClockDatesRecalculationAndFron
   commands.hooks().recalcFavourites = [&] { calls << QStringLiteral("favourites"); };
   commands.hooks().setBusy = [&](bool busy) { calls << QStringLiteral("busy %1").arg(busy); };
 
-  commands.runMenuCommand(QStringLiteral("mnuDEruz"));
+  run("mnuDEruz");
   qunsetenv("RV_TEST_MARKER");
 
   EXPECT_TRUE(QFile::exists(marker));

@@ -1,7 +1,6 @@
-// Signal connections from the menu and toolbar controls to the commands.
+// Signal connections from the menu and toolbar controls to the command table.
 #include "mainscreen/ui/MainMenuWiring.h"
 
-#include "mainscreen/MenuCommands.h"
 #include "mainscreen/ui/MainMenus.h"
 #include "platform/AppState.h"
 
@@ -19,11 +18,22 @@
 
 namespace rv {
 
-MainMenuWiring::MainMenuWiring(MainMenus& menus, MenuCommands& commands, QMainWindow& window,
+MainMenuWiring::MainMenuWiring(MainMenus& menus, const CommandTable& table, QMainWindow& window,
                                std::function<void()> endProgram)
-    : QObject(&window), m_commands(commands), m_endProgram(std::move(endProgram)) {
+    : QObject(&window), m_table(table), m_endProgram(std::move(endProgram)) {
+  for (QAction* top : window.menuBar()->actions())
+    if (top->menu()) wireMenu(top->menu());
+  wireMenu(menus.raceMenu());
+
+  for (QAction* button : menus.toolBar()->actions()) {
+    if (button->objectName().isEmpty()) continue;  // the drop-down button's own place
+    wire(button);
+  }
+  wireMenu(menus.searchButton()->menu());
+}
+
+void MainMenuWiring::fillWidgetHooks(MenuCommandHooks& hooks, QMainWindow& window) {
   QMainWindow* win = &window;
-  MenuCommandHooks& hooks = commands.hooks();
   hooks.setBusy = [win](bool busy) {
     if (busy)
       QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -38,25 +48,6 @@ MainMenuWiring::MainMenuWiring(MainMenus& menus, MenuCommands& commands, QMainWi
     }
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
   };
-
-  for (QAction* top : window.menuBar()->actions())
-    if (top->menu()) wireMenu(top->menu());
-  wireMenu(menus.raceMenu());
-
-  for (QAction* action : menus.toolBar()->actions()) {
-    const QString key = action->objectName();
-    if (key.isEmpty()) continue;  // the drop-down button's own place
-    connect(action, &QAction::triggered, this,
-            [this, key] { finish(m_commands.runToolbarButton(key)); });
-  }
-  QToolButton* search = menus.searchButton();
-  connect(search, &QToolButton::clicked, this,
-          [this] { finish(m_commands.runToolbarButton(QString())); });
-  for (QAction* entry : search->menu()->actions()) {
-    const QString key = entry->objectName();
-    connect(entry, &QAction::triggered, this,
-            [this, key] { finish(m_commands.runToolbarMenu(key)); });
-  }
 }
 
 void MainMenuWiring::wireMenu(QMenu* menu) {
@@ -65,10 +56,14 @@ void MainMenuWiring::wireMenu(QMenu* menu) {
       wireMenu(sub);
       continue;
     }
-    const QString name = action->objectName();
-    if (name.isEmpty()) continue;  // separator
-    connect(action, &QAction::triggered, this, [this, name] { finish(m_commands.runMenuCommand(name)); });
+    if (action->objectName().isEmpty()) continue;  // separator
+    wire(action);
   }
+}
+
+void MainMenuWiring::wire(QAction* action) {
+  const QString name = action->objectName();
+  connect(action, &QAction::triggered, this, [this, name] { finish(m_table.run(name)); });
 }
 
 void MainMenuWiring::finish(CommandOutcome outcome) {

@@ -1,26 +1,24 @@
-// Connects the controls of MainMenus to MenuCommands: every menu entry's
-// triggered() runs the command of its control name, the toolbar buttons and
-// the drop-down entries run the toolbar handlers. It also fills the hooks
-// that need widgets (busy pointer and disabled window, the help viewer).
+// Connects the controls of MainMenus to the command table: every menu
+// entry, toolbar button, drop-down entry and race context-menu entry runs,
+// when triggered, the table's row of its control name, once. A control
+// without a row does nothing (the drop-down button itself has no key and
+// is not connected). It also fills the menu commands' hooks that need
+// widgets (busy pointer and disabled window, the help viewer).
 //
-// The main window installs menus and commands with three members, made in
-// this order in its constructor:
-//
-//   m_commands = std::make_unique<rv::MenuCommands>(*this, sharedServices);
-//   m_menus    = std::make_unique<rv::MainMenus>(*this);
-//   m_wiring   = std::make_unique<rv::MainMenuWiring>(*m_menus, *m_commands, *this);
-//
-// shows the race context menu with m_menus->raceMenu()->popup(pos), and
-// reads the view that ViewData shows from
-// m_menus->action("tlbCheckRace")->isChecked() (checked: the check view).
+// The main window installs menus and commands in its constructor: it fills
+// the table (its own rows, MenuCommands::registerCommands, the placeholders
+// of PendingCommands), then makes MainMenus and this wiring over them. It
+// shows the race context menu with MainMenus::raceMenu()->popup(pos).
 #pragma once
 
+#include "mainscreen/CommandTable.h"
 #include "mainscreen/MenuCommands.h"
 
 #include <QObject>
 
 #include <functional>
 
+class QAction;
 class QMainWindow;
 class QMenu;
 
@@ -31,16 +29,23 @@ class MainMenus;
 class MainMenuWiring : public QObject {
   Q_OBJECT
  public:
-  // `endProgram` runs when a command asks to end the program at once; when
-  // empty the application's event loop is left with exit code 1.
-  MainMenuWiring(MainMenus& menus, MenuCommands& commands, QMainWindow& window,
+  // `table` must outlive the window. `endProgram` runs when a command asks
+  // to end the program at once; when empty the application's event loop is
+  // left with exit code 1.
+  MainMenuWiring(MainMenus& menus, const CommandTable& table, QMainWindow& window,
                  std::function<void()> endProgram = {});
+
+  // Fills `hooks` with what needs widgets: setBusy (hourglass pointer and
+  // `window` disabled) and openDocument (the desktop's viewer; a headless
+  // run only names the document on standard error).
+  static void fillWidgetHooks(MenuCommandHooks& hooks, QMainWindow& window);
 
  private:
   void wireMenu(QMenu* menu);
+  void wire(QAction* action);
   void finish(CommandOutcome outcome);
 
-  MenuCommands& m_commands;
+  const CommandTable& m_table;
   std::function<void()> m_endProgram;
 };
 

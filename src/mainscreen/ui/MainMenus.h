@@ -2,7 +2,8 @@
 // context menu `mnuRace`, built into a given QMainWindow. Every menu, menu
 // entry, toolbar button and button-menu entry carries its control name as
 // object name, so the window and tests find it by that name. Nothing here
-// runs a command: ui/MainMenuWiring connects the controls to MenuCommands.
+// runs a command: ui/MainMenuWiring connects the controls to the command
+// table.
 #pragma once
 
 #include <QString>

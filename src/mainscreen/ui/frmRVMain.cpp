@@ -5,6 +5,7 @@
 #include "db/DbAccess.h"
 #include "jet/DateConvert.h"
 #include "mainscreen/GridInteractions.h"
+#include "mainscreen/PendingCommands.h"
 #include "suite/ResidentProcess.h"
 #include "mainscreen/ui/MainMenuWiring.h"
 #include "mainscreen/ui/MainMenus.h"
@@ -20,6 +21,7 @@
 #include "timesync/SNTPControl.h"
 #include "timesync/SNTPControlSettings.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -160,30 +162,26 @@ void frmRVMain::buildStatusBar() {
 
 void frmRVMain::installMenus() {
   m_commands = std::make_unique<MenuCommands>(*this, *m_services);
-  m_commands->hooks().pendingCommand = [this](const QString& name) { return pendingCommand(name); };
+  registerWindowCommands();
+  m_commands->registerCommands(m_commandTable);
+  addPendingCommands(m_commandTable);
   m_menus = std::make_unique<MainMenus>(*this);
   // A command that must end the program at once (a failed compaction) ends
   // the process the same way a failed compaction at unload does.
-  m_wiring = std::make_unique<MainMenuWiring>(*m_menus, *m_commands, *this,
+  m_wiring = std::make_unique<MainMenuWiring>(*m_menus, m_commandTable, *this,
                                               [this] { m_endProcess(1); });
-  if (QAction* checkRace = m_menus->action(QStringLiteral("tlbCheckRace")))
-    connect(checkRace, &QAction::toggled, this, [this](bool down) { m_checkView = down; });
+  MainMenuWiring::fillWidgetHooks(m_commands->hooks(), *this);
+}
+
+// The commands that only the window can run: they use its grid, its view
+// switch and its marked race.
+void frmRVMain::registerWindowCommands() {
+  m_commandTable.add(QStringLiteral("mnuClipCopy"), [this] { mnuClipCopy_Click(); });
+  m_commandTable.add(QStringLiteral("mnuEditCheck"), [this] { mnuEditCheck_Click(); });
+  m_commandTable.add(QStringLiteral("tlbCheckRace"), [this] { tlbCheckRace_Click(); });
 }
 
 QMenu* frmRVMain::raceMenu() const { return m_menus->raceMenu(); }
-
-CommandOutcome frmRVMain::pendingCommand(const QString& name) {
-  if (name == QLatin1String("mnuClipCopy")) {
-    mnuClipCopy_Click();
-  } else if (name == QLatin1String("mnuEditCheck")) {
-    mnuEditCheck_Click();
-  } else {
-    // Data acquisition, the request queue and the options dialog are not
-    // part of this window yet: the command is logged and nothing happens.
-    logProgress(name + QStringLiteral("_Click"), QStringLiteral("未実装のコマンドです"));
-  }
-  return CommandOutcome::Done;
-}
 
 double frmRVMain::twipsPerPixel() const {
   const double dpi = logicalDpiX() > 0 ? logicalDpiX() : 96.0;
@@ -382,6 +380,13 @@ QString frmRVMain::currentDate() const {
 }
 QString frmRVMain::currentDateText() const { return m_cmbDate->currentText(); }
 QString frmRVMain::tablePrefix() const { return m_card.TablePrefix(); }
+
+// The two-state button has already taken its new state when it is clicked:
+// the card shows the view that matches it.
+void frmRVMain::tlbCheckRace_Click() {
+  const QAction* button = m_menus->action(QStringLiteral("tlbCheckRace"));
+  setCheckView(button && button->isChecked());
+}
 
 void frmRVMain::setCheckView(bool down) {
   if (QAction* button = m_menus->action(QStringLiteral("tlbCheckRace"))) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "mainscreen/CardGrid.h"
+#include "mainscreen/CommandTable.h"
 #include "services/MainWindowHost.h"
 #include "mainscreen/MainWindowLayout.h"
 #include "mainscreen/MenuCommands.h"
@@ -74,11 +75,16 @@ class frmRVMain : public QMainWindow, public MainWindowHost {
   void sprData_RightClick(int col, int row, const QPoint& globalPos);
   void sprData_DblClick(int col, int row);
 
-  // Puts the menu bar, the main toolbar and the race context menu into the
-  // window and connects them to their commands.
+  // Fills the command table (the window's own rows, the menu commands', the
+  // placeholders of commands not built yet), puts the menu bar, the main
+  // toolbar and the race context menu into the window and connects them to
+  // the table.
   void installMenus();
   const MainMenus& menus() const { return *m_menus; }
   MenuCommands& commands() { return *m_commands; }
+  // The one table from control name to handler that every menu entry,
+  // toolbar button and context-menu entry runs through.
+  const CommandTable& commandTable() const { return m_commandTable; }
   SNTPControl& sntpControl() { return *m_sntp; }
 
   // What ends the process at once after a failed compaction at unload
@@ -106,7 +112,8 @@ class frmRVMain : public QMainWindow, public MainWindowHost {
   void Form_Unload();
   void cmdKako_Click();
   void mnuEditCheck_Click();
-  CommandOutcome pendingCommand(const QString& name);
+  void tlbCheckRace_Click();
+  void registerWindowCommands();
   void adjustClockAtLoad();
   void sharedServicesAtLoad();
   void sharedServicesAtUnload();
@@ -133,6 +140,7 @@ class frmRVMain : public QMainWindow, public MainWindowHost {
   QLabel* m_panelCheck = nullptr;
   SharedServicesApi* m_services = nullptr;
   SNTPControl* m_sntp = nullptr;
+  CommandTable m_commandTable;
   std::unique_ptr<MenuCommands> m_commands;
   std::unique_ptr<MainMenus> m_menus;
   std::unique_ptr<MainMenuWiring> m_wiring;
