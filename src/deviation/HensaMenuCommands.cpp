@@ -8,6 +8,7 @@
 #include "deviation/CalcHensaKako.h"
 #include "deviation/HensaIndices.h"
 #include "jet/Format.h"
+#include "platform/BusyGuard.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/Prompter.h"
@@ -33,8 +34,24 @@ QString formatElapsed(qint64 seconds) {
   return jet::format(asTime, QStringLiteral("hh:nn:ss"), err);
 }
 
+namespace {
+
+// Another long command runs (its waits let this one arrive): the status
+// line says so and nothing else happens.
+void refuseWhileBusy(const QString& source) {
+  logProgress(source, QStringLiteral("処理中のため実行しません (") + BusyGuard::runningCommand() + QLatin1Char(')'));
+  prompter().status(kBusyRefusedText);
+}
+
+}  // namespace
+
 void mnuHensa_Click() {
   const QString source = QStringLiteral("mnuHensa_Click");
+  const BusyGuard busy(source);
+  if (!busy) {
+    refuseWhileBusy(source);
+    return;
+  }
   if (showMessage(QStringLiteral("偏差値データ（今週分）の作成を一括で行います") + QLatin1Char('\n') +
                       QStringLiteral("よろしいですか？"),
                   MsgIcon::Question, MsgButtons::YesNo) != MsgAnswer::Yes)
@@ -72,6 +89,11 @@ void mnuHensa_Click() {
 }
 
 HensaCommandOutcome mnuHensaKako_Click() {
+  const BusyGuard busy(QStringLiteral("mnuHensaKako_Click"));
+  if (!busy) {
+    refuseWhileBusy(QStringLiteral("mnuHensaKako_Click"));
+    return HensaCommandOutcome::Finished;
+  }
   if (showMessage(QStringLiteral("偏差値データ（過去分）の作成を一括で行います") + QLatin1Char('\n') +
                       QStringLiteral("データ量・PCの性能によっては、相当な時間がかかることが予想されます") +
                       QStringLiteral("\n\n") + QStringLiteral("よろしいですか？"),

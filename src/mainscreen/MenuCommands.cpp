@@ -4,6 +4,7 @@
 
 #include "deviation/HensaMenuCommands.h"
 #include "platform/AppState.h"
+#include "platform/BusyGuard.h"
 #include "platform/Log.h"
 #include "platform/Prompter.h"
 #include "platform/UserSettings.h"
@@ -26,6 +27,15 @@ const QStringList kVozaButtonCommands{
 QString procedureOf(const QString& command) { return command + QStringLiteral("_Click"); }
 
 constexpr int kFileNotFound = 53;
+
+// True when `busy` could not take the mark: another long command runs (its
+// waits let window events, and so this command, through). Panel 1 says so.
+bool refusedWhileBusy(const BusyGuard& busy, MainWindowHost& host, const QString& procedure) {
+  if (busy) return false;
+  logProgress(procedure, QStringLiteral("処理中のため実行しません (") + BusyGuard::runningCommand() + QLatin1Char(')'));
+  host.setStatusText(kBusyRefusedText);
+  return true;
+}
 
 }  // namespace
 
@@ -103,6 +113,8 @@ void MenuCommands::todayAnalysis(const QString& procedure) {
 
 void MenuCommands::mnuDEruz_Click() {
   const QString procedure = QStringLiteral("mnuDEruz_Click");
+  const BusyGuard busy(procedure);
+  if (refusedWhileBusy(busy, m_host, procedure)) return;
   setBusy(true);
   StopResidentProcess();
   ExecDEruz(DeruzWait::UntilEnded);
@@ -121,6 +133,8 @@ void MenuCommands::mnuDEruz_Click() {
 }
 
 CommandOutcome MenuCommands::mnuCompaction_Click() {
+  const BusyGuard busy(QStringLiteral("mnuCompaction_Click"));
+  if (refusedWhileBusy(busy, m_host, QStringLiteral("mnuCompaction_Click"))) return CommandOutcome::Done;
   StopResidentProcess();
   int result = 0;
   m_services.op4(result);
@@ -134,6 +148,8 @@ CommandOutcome MenuCommands::mnuCompaction_Click() {
 }
 
 void MenuCommands::mnuBackup_Click() {
+  const BusyGuard busy(QStringLiteral("mnuBackup_Click"));
+  if (refusedWhileBusy(busy, m_host, QStringLiteral("mnuBackup_Click"))) return;
   StopResidentProcess();
   int r = 0;
   m_services.op15(r);

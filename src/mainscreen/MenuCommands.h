@@ -50,7 +50,10 @@ class MenuCommands {
   // outlive every run of these rows.
   void registerCommands(CommandTable& table);
 
-  // Single commands that other parts call directly.
+  // Single commands that other parts call directly. The long ones (the
+  // data manager, compaction, backup) hold the BusyGuard for their run; one
+  // that arrives while another command holds it does nothing but put
+  // kBusyRefusedText into panel 1.
   void mnuClock_Click();      // operation 2, events, operation 1
   void mnuTodayAna_Click();   // stored date, then "RVToday.exe"
   void mnuDEruz_Click();      // the data manager for the user, then recalculation

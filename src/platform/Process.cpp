@@ -14,7 +14,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QThread>
 
 #include <cerrno>
 #include <csignal>
@@ -26,9 +25,9 @@
 
 #include <vector>
 
+#include "platform/ChildProcess.h"
 #include "platform/Cp932.h"
 #include "platform/Log.h"
-#include "platform/Prompter.h"
 #include "platform/AppState.h"
 
 extern char** environ;
@@ -36,8 +35,6 @@ extern char** environ;
 namespace rv {
 
 namespace {
-
-constexpr int kPollMs = 100;
 
 // Moves `fd` to a number above 2 (keeping FD_CLOEXEC) so that it can never
 // be taken for a standard stream or for "no pipe".
@@ -172,15 +169,9 @@ bool RunWithPipe(const QString& commandLine, qint64& processId, int& pipeWrite, 
   processId = pid;
   pipeWrite = writeEnd;
 
-  if (wait) {
-    for (;;) {
-      int status = 0;
-      const pid_t r = waitpid(pid, &status, WNOHANG);
-      if (r == pid || (r < 0 && errno != EINTR)) break;
-      prompter().processEvents();
-      QThread::msleep(kPollMs);
-    }
-  }
+  // The wait is a local event loop that the child's end ends: timers,
+  // sockets and repaints of this thread keep running meanwhile.
+  if (wait) waitForProcessEnd(pid);
   return true;
 }
 

@@ -28,10 +28,11 @@ inline constexpr int kShowMinNoActivate = 6;
 // process's own standard input is left alone). On success `processId` is
 // the child's pid and `pipeWrite` the write end of the pipe; on failure both
 // are 0 and the result is false. When `wait` is true, returns only after the
-// child has ended: it is tested every 100 ms and between the tests pending
-// window events run (rv::prompter().processEvents()), so the user interface
-// stays alive and re-entrant. The pipe's write end stays open either way and
-// belongs to the caller (IsProcessAlive closes it once the child is gone).
+// child has ended (and has been reaped): the wait is a local event loop
+// (ChildProcess), so window events, timers and sockets of this thread keep
+// running and the user interface stays alive and re-entrant. The pipe's
+// write end stays open either way and belongs to the caller (IsProcessAlive
+// closes it once the child is gone).
 bool RunWithPipe(const QString& commandLine, qint64& processId, int& pipeWrite, int showStyle,
                  bool wait);
 

@@ -17,6 +17,7 @@
 #include "platform/IniFile.h"
 #include "platform/Log.h"
 #include "settings/Scramble.h"
+#include "settings/SettingsNotifier.h"
 #include "platform/AppState.h"
 
 namespace rv {
@@ -70,7 +71,9 @@ QString vozaIniPath() {
 
 QString rvIniPath() { return appState().InstallDir + QStringLiteral("RV.INI"); }
 
-bool GetIniFile() {
+namespace {
+
+bool loadSettingsRecord() {
   AppSettings& s = settings();
   const QString voza = vozaIniPath();
   const QString rv = rvIniPath();
@@ -155,6 +158,14 @@ bool GetIniFile() {
   s.LoginID = text(rv, "tarn-atelier", "LoginID", QString());
   if (!password(rv, "tarn-atelier", "Passwd", s.MakerPasswd)) return false;
   return true;
+}
+
+}  // namespace
+
+bool GetIniFile() {
+  const bool loaded = loadSettingsRecord();
+  Q_EMIT settingsNotifier().reloaded();
+  return loaded;
 }
 
 bool WriteIniPassword(const QString& filePath, const QString& section, const QString& key,

@@ -39,6 +39,7 @@ QString vozaIniPath();
 QString rvIniPath();
 
 // Loads the whole record; false (logged "GetIniFile") on any failure.
+// Ends by emitting settingsNotifier().reloaded(), on failure too.
 bool GetIniFile();
 
 // Writers for the stored forms of the record's values. Each writes one key

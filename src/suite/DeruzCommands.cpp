@@ -1,5 +1,6 @@
 #include "suite/DeruzCommands.h"
 
+#include "platform/ChildProcess.h"
 #include "platform/Log.h"
 #include "platform/Process.h"
 #include "platform/AppState.h"
@@ -11,13 +12,15 @@ namespace {
 // DeRuz is shown without being activated (show code 4).
 
 // Runs one DeRuz command line; false when the process could not be made.
+// The wait is a local event loop (ChildProcess): the window repaints and
+// timers tick while DeRuz works. DeRuz reads nothing from its standard
+// input, so the pipe's write end is closed when the run is over (at once
+// when nobody waits).
 bool runDeruz(const QString& commandLine, DeruzWait wait) {
-  qint64 pid = 0;
-  int pipe = 0;
-  const bool created =
-      RunWithPipe(commandLine, pid, pipe, kShowNoActivate, wait == DeruzWait::UntilEnded);
-  if (created && wait == DeruzWait::UntilEnded) IsProcessAlive(pid, pipe);  // closes the pipe
-  return created;
+  ChildProcess deruz;
+  if (!deruz.start(commandLine, kShowNoActivate)) return false;
+  if (wait == DeruzWait::UntilEnded) deruz.waitForEnded();
+  return true;
 }
 
 }  // namespace

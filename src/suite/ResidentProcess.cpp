@@ -3,15 +3,14 @@
 #include "suite/ResidentProcess.h"
 
 #include "db/DbAccess.h"
+#include "platform/ChildProcess.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/Process.h"
-#include "platform/Prompter.h"
 #include "settings/AppSettings.h"
 #include "platform/AppState.h"
 
 #include <QElapsedTimer>
-#include <QThread>
 
 #include <csignal>
 #include <signal.h>
@@ -29,16 +28,11 @@ constexpr int kTerminateGraceMs = 1000;
 void terminateResident(ResidentProcessRecord& rec) {
   const pid_t pid = static_cast<pid_t>(rec.processId);
   ::kill(pid, SIGTERM);
-  QElapsedTimer grace;
-  grace.start();
-  while (IsProcessAlive(rec.processId, rec.pipeWrite)) {
-    if (grace.elapsed() >= kTerminateGraceMs) {
-      ::kill(pid, SIGKILL);
-      while (IsProcessAlive(rec.processId, rec.pipeWrite)) QThread::msleep(10);
-      break;
-    }
-    QThread::msleep(20);
+  if (!waitForProcessEnd(rec.processId, std::chrono::milliseconds(kTerminateGraceMs))) {
+    ::kill(pid, SIGKILL);
+    waitForProcessEnd(rec.processId);
   }
+  IsProcessAlive(rec.processId, rec.pipeWrite);  // closes the pipe
 }
 
 // Today's races in the current week's race table; -1 with `err` set when
@@ -111,8 +105,9 @@ void StopResidentProcess(std::chrono::milliseconds limit) {
       break;
     }
     WriteToPipe(rec.pipeWrite, QStringLiteral("END"));
-    QThread::msleep(kPollMs);
-    prompter().processEvents();
+    // Returns as soon as the process has ended; window events and timers
+    // run meanwhile.
+    waitForProcessEnd(rec.processId, std::chrono::milliseconds(kPollMs));
   }
   rec = {};
 }

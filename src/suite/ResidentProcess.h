@@ -42,9 +42,10 @@ inline const QString kResidentProgram = QStringLiteral("ZUVeru.exe");
 jet::Error StartResidentProcess();
 
 // Asks the resident process to end by writing "END" to its standard input
-// every 500 ms until it is gone. After 10 s it is terminated instead, and
-// that is logged under "StopResidentProcess". Returns at once when no
-// resident process runs. Pending window events run while it waits.
+// every 500 ms until it is gone; it returns as soon as the process has
+// ended. After 10 s it is terminated instead, and that is logged under
+// "StopResidentProcess". Returns at once when no resident process runs.
+// The waits are local event loops: window events and timers keep running.
 void StopResidentProcess();
 // The same with another bound on the wait.
 void StopResidentProcess(std::chrono::milliseconds limit);

@@ -10,6 +10,7 @@
 #include "mainscreen/ui/RaceCardView.h"
 #include "MenuFakes.h"
 #include "platform/AppState.h"
+#include "platform/IniFile.h"
 #include "platform/UserSettings.h"
 #include "services/WatchedHorses.h"
 #include "settings/AppSettings.h"
@@ -19,6 +20,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMenuBar>
@@ -418,6 +420,52 @@ TEST_F(MainWindowTest, FailedCompactionAtUnloadEndsTheProgram) {
   EXPECT_EQ(prompter.lastBox().title, "アイアンハーベスター - データベース最適化 (RVViewD.mdb)");
   EXPECT_TRUE(testenv::logContains("Main", "データベース最適化失敗（RVViewD.mdb）のため異常終了しました。"));
   EXPECT_FALSE(testenv::logContains("Form_Unload", "終了しました"));
+}
+
+}  // namespace
+
+namespace {
+
+// After GetIniFile has read a changed VOZA.INI (as after the options
+// dialog), the switch panels and the IPAT menu show the new values without
+// being told to.
+TEST_F(MainWindowTest, SwitchPanelsAndIpatMenuFollowAReloadOfTheSettings) {
+  // Read in the install folder, as at start-up, so that the derived database
+  // paths stay those of the fixture.
+  const QString savedCwd = QDir::currentPath();
+  QDir::setCurrent(m_install);
+  auto voza = [](const char* section, const char* key, const QString& value) {
+    ASSERT_TRUE(iniWriteString(QLatin1String(section), QLatin1String(key), value, vozaIniPath()));
+  };
+  QFile::remove(vozaIniPath());
+  voza("main", "DBDir", m_voza);
+  voza("RVMngr", "AutoOdds", "0");
+  voza("RVMngr", "AutoTyokuzen", "1");
+  voza("RVMngr", "TyokuzenInterval", "15");
+  voza("PAT", "Syurui", "2");
+  ASSERT_TRUE(GetIniFile());
+  auto w = load();
+  EXPECT_EQ(w->panelText("Odds"), "Odds");
+  EXPECT_EQ(w->panelText("Tyokuzen"), "直前15");
+  EXPECT_TRUE(menu(*w, "mnuIpat")->isEnabled());
+
+  voza("RVMngr", "AutoOdds", "1");
+  voza("RVMngr", "OddsInterval", "25");
+  voza("RVMngr", "AutoTyokuzen", "0");
+  voza("PAT", "Syurui", "3");
+  ASSERT_TRUE(GetIniFile());
+  EXPECT_EQ(w->panelText("Odds"), "Odds25");
+  EXPECT_EQ(w->panelToolTip("Odds"), "オッズ自動取得ON (25分前)");
+  EXPECT_EQ(w->panelText("Tyokuzen"), "直前");
+  EXPECT_EQ(w->panelToolTip("Tyokuzen"), "直前情報自動取得OFF");
+  EXPECT_FALSE(menu(*w, "mnuIpat")->isEnabled());
+
+  w->close();
+  EXPECT_EQ(endedWith, -1);
+  w.reset();
+  EXPECT_TRUE(GetIniFile());  // a closed window follows nothing any more
+  QFile::remove(vozaIniPath());
+  QDir::setCurrent(savedCwd);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "jet/Database.h"
 #include "platform/AppState.h"
+#include "platform/BusyGuard.h"
 #include "platform/Process.h"
 #include "platform/UserSettings.h"
 #include "platform/Version.h"
@@ -20,6 +21,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTimer>
 
 #include <csignal>
 #include <gtest/gtest.h>
@@ -326,6 +328,84 @@ TEST_F(MenuCommandsTest, DataManagerForTheUserThenClockDatesRecalculationAndFron
   for (const QString& c : calls)
     if (expected.contains(c)) seen << c;
   EXPECT_EQ(seen, expected) << calls.join(", ").toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// The long commands while another command holds the busy mark: each is
+// refused with the busy text in panel 1 and does none of its work.
+TEST_F(MenuCommandsTest, LongCommandsAreRefusedWhileAnotherCommandRuns) {
+  installResidentProcess();
+  installAs(testenv::helperProgram(QStringLiteral("marker_sleeper")), QStringLiteral("DeRuz.exe"));
+  const QString marker = install + QStringLiteral("/deruz-runs");
+  qputenv("RV_TEST_MARKER", marker.toLocal8Bit());
+  ASSERT_FALSE(rv::StartResidentProcess());
+  const qint64 resident = rv::residentProcess().processId;
+  ASSERT_GT(resident, 0);
+
+  const struct {
+    const char* command;
+  } cases[] = {{"mnuDEruz"}, {"mnuCompaction"}, {"mnuBackup"}, {"mnuHensa"}, {"mnuHensaKako"}};
+  {
+    const rv::BusyGuard timerTick(QStringLiteral("timAuto_Timer"));
+    ASSERT_TRUE(timerTick);
+    for (const auto& c : cases) {
+      calls.clear();
+      EXPECT_EQ(commands.runMenuCommand(QLatin1String(c.command)), rv::CommandOutcome::Done);
+      const QStringList seen = withoutEventRuns(calls);
+      ASSERT_EQ(seen.size(), 1) << c.command << ": " << calls.join(", ").toStdString();
+      EXPECT_TRUE(seen.front() == "panel:" + rv::kBusyRefusedText || seen.front() == "status:" + rv::kBusyRefusedText)
+          << c.command << ": " << seen.front().toStdString();
+      EXPECT_TRUE(prompts.boxes().isEmpty()) << c.command;  // not even the question
+      EXPECT_EQ(rv::BusyGuard::runningCommand(), "timAuto_Timer");
+    }
+  }
+  qunsetenv("RV_TEST_MARKER");
+  EXPECT_FALSE(QFile::exists(marker));                      // DeRuz never started
+  EXPECT_EQ(rv::residentProcess().processId, resident);     // never stopped
+  EXPECT_FALSE(rv::BusyGuard::busy());
+}
+
+// A second data-manager command that arrives from a timer while the first
+// waits for DeRuz is refused; the first runs to its end and frees the mark.
+TEST_F(MenuCommandsTest, SecondCommandFromATimerDuringTheDataManagerRunIsRefused) {
+  installResidentProcess();
+  installAs(testenv::helperProgram(QStringLiteral("marker_sleeper")), QStringLiteral("DeRuz.exe"));
+  const QString marker = install + QStringLiteral("/deruz-runs");
+  qputenv("RV_TEST_MARKER", marker.toLocal8Bit());
+  qputenv("RV_TEST_SLEEP_MS", "30000");
+  QStringList busyDuringRun;
+
+  // Once DeRuz runs, the timer tries the command again and then ends DeRuz:
+  // the first command can only return if the timer fired during its wait.
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    QFile f(marker);
+    if (!f.open(QIODevice::ReadOnly)) return;
+    const QList<QByteArray> words = f.readAll().trimmed().split(' ');
+    if (words.size() != 2) return;
+    timer.stop();
+    busyDuringRun << rv::BusyGuard::runningCommand();
+    const qsizetype before = calls.size();
+    commands.runMenuCommand(QStringLiteral("mnuDEruz"));
+    busyDuringRun << withoutEventRuns(calls.mid(before));
+    ::kill(static_cast<pid_t>(words[1].toLong()), SIGKILL);
+  });
+  timer.start(10);
+
+  commands.runMenuCommand(QStringLiteral("mnuDEruz"));
+  qunsetenv("RV_TEST_MARKER");
+  qunsetenv("RV_TEST_SLEEP_MS");
+
+  EXPECT_EQ(busyDuringRun, (QStringList{"mnuDEruz_Click", "panel:" + rv::kBusyRefusedText}));
+  QFile f(marker);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll().count("ran "), 1);  // DeRuz ran once
+  EXPECT_FALSE(rv::BusyGuard::busy());
+  EXPECT_GT(rv::residentProcess().processId, 0);  // the first command went on to its end
+  EXPECT_EQ(calls.last(), "panel:");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QThread>
+#include <QTimer>
 
 #include <csignal>
 #include <fcntl.h>
@@ -65,14 +66,17 @@ TEST(RunWithPipe, PipeCarriesSingleByteCharactersOnly) {
 }
 
 TEST(RunWithPipe, WaitingFormReturnsAfterTheChildEndedAndKeepsEventsRunning) {
-  testenv::ScriptedPrompter prompter;
-  testenv::ScopedPrompter use(prompter);
+  // A timer of this thread only ticks while an event loop runs.
+  int ticks = 0;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+  timer.start(10);
   qint64 pid = 0;
   int pipeWrite = 0;
   ASSERT_TRUE(rv::RunWithPipe(testenv::helperProgram(QStringLiteral("sleeper")) +
                                   QStringLiteral(" 350"),
                               pid, pipeWrite, rv::kShowDefault, true));
-  EXPECT_GT(prompter.processEventsCalls(), 0);
+  EXPECT_GT(ticks, 0);
   const int fd = pipeWrite;
   EXPECT_FALSE(rv::IsProcessAlive(pid, pipeWrite));  // already ended and reaped
   EXPECT_EQ(pipeWrite, 0);

@@ -17,6 +17,7 @@
 #include "platform/Prompter.h"
 #include "platform/ui/WindowHelpers.h"
 #include "settings/AppSettings.h"
+#include "settings/SettingsNotifier.h"
 #include "timesync/AdjustClock.h"
 #include "timesync/SNTPControl.h"
 #include "timesync/SNTPControlSettings.h"
@@ -92,6 +93,8 @@ frmRVMain::frmRVMain(QWidget* parent, SharedServicesApi* services)
   buildControls();
   buildStatusBar();
   installMenus();
+  // What shows settings follows every reload of the record.
+  connect(&settingsNotifier(), &SettingsNotifier::reloaded, this, &frmRVMain::followSettings);
 }
 
 frmRVMain::~frmRVMain() = default;
@@ -215,9 +218,8 @@ void frmRVMain::Form_Load() {
   }
 
   // Add-in toolbar menu: built here once the add-in toolbar is installed.
-  setSwitchPanels();
+  followSettings();
   adjustClockAtLoad();
-  m_menus->applyIpatSetting(settings().Syurui);
   sharedServicesAtLoad();
   ForceForeground(this);
 }
@@ -249,6 +251,11 @@ void frmRVMain::sharedServicesAtUnload() {
   m_services->op12();
   m_services->op13();
   m_services->setHost(nullptr);
+}
+
+void frmRVMain::followSettings() {
+  setSwitchPanels();
+  m_menus->applyIpatSetting(settings().Syurui);
 }
 
 void frmRVMain::setSwitchPanels() {

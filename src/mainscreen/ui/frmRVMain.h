@@ -63,9 +63,11 @@ class frmRVMain : public QMainWindow, public MainWindowHost {
   void setCheckView(bool down);
   bool checkView() const { return m_checkView; }
 
-  // Shows the "Odds" and "Tyokuzen" panels from the settings record (at load
-  // and after the options changed).
+  // Shows the "Odds" and "Tyokuzen" panels from the settings record.
   void setSwitchPanels();
+  // The switch panels and the IPAT menu from the settings record: at load
+  // and whenever GetIniFile has reloaded it (settingsNotifier()).
+  void followSettings();
 
   // Copies the card to the clipboard (nothing while the grid is hidden).
   void mnuClipCopy_Click();
