@@ -353,7 +353,7 @@ TEST_F(MenuCommandsTest, LongCommandsAreRefusedWhileAnotherCommandRuns) {
     ASSERT_TRUE(timerTick);
     for (const auto& c : cases) {
       calls.clear();
-      EXPECT_EQ(commands.runMenuCommand(QLatin1String(c.command)), rv::CommandOutcome::Done);
+      EXPECT_EQ(table.run(QLatin1String(c.command)), rv::CommandOutcome::Done);
       const QStringList seen = withoutEventRuns(calls);
       ASSERT_EQ(seen.size(), 1) << c.command << ": " << calls.join(", ").toStdString();
       EXPECT_TRUE(seen.front() == "panel:" + rv::kBusyRefusedText || seen.front() == "status:" + rv::kBusyRefusedText)
@@ -389,13 +389,13 @@ TEST_F(MenuCommandsTest, SecondCommandFromATimerDuringTheDataManagerRunIsRefused
     timer.stop();
     busyDuringRun << rv::BusyGuard::runningCommand();
     const qsizetype before = calls.size();
-    commands.runMenuCommand(QStringLiteral("mnuDEruz"));
+    table.run(QStringLiteral("mnuDEruz"));
     busyDuringRun << withoutEventRuns(calls.mid(before));
     ::kill(static_cast<pid_t>(words[1].toLong()), SIGKILL);
   });
   timer.start(10);
 
-  commands.runMenuCommand(QStringLiteral("mnuDEruz"));
+  table.run(QStringLiteral("mnuDEruz"));
   qunsetenv("RV_TEST_MARKER");
   qunsetenv("RV_TEST_SLEEP_MS");
 
