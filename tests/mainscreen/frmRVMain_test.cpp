@@ -5,11 +5,13 @@
 #include "jet/DateConvert.h"
 #include "LogReader.h"
 #include "mainscreen/MainWindowLayout.h"
+#include "mainscreen/GridInteractions.h"
 #include "mainscreen/ui/frmRVMain.h"
 #include "mainscreen/ui/MainMenus.h"
 #include "mainscreen/ui/RaceCardView.h"
 #include "MenuFakes.h"
 #include "platform/AppState.h"
+#include "platform/IniFile.h"
 #include "platform/UserSettings.h"
 #include "services/WatchedHorses.h"
 #include "settings/AppSettings.h"
@@ -165,6 +167,34 @@ TEST_F(MainWindowTest, LoadsSwitchesViewChangesDayAndCloses) {
   EXPECT_EQ(GetSetting(placementSection(), "MainWidth"), QString::number(700 * tw));
   EXPECT_TRUE(appState().MainWindowClosing);
   EXPECT_TRUE(testenv::logContains("Form_Unload", "終了しました"));
+}
+
+TEST_F(MainWindowTest, TheDateListKeepsEachDayAndTheCardItsRaceKeys) {
+  appState().Headless = true;  // the race menu is not opened
+  auto w = load();
+  // The entry's day is its item data: a text that is no date still
+  // chooses its day.
+  auto* dates = w->findChild<QComboBox*>("cmbDate");
+  const int past = indexOfDay(*w, pastDay());
+  ASSERT_GE(past, 0);
+  dates->setItemText(past, "----/--/--");
+  chooseDay(*w, past);
+  EXPECT_EQ(w->currentDate(), pastDay());
+  EXPECT_EQ(w->tablePrefix(), "D");
+  EXPECT_EQ(w->raceDay().day(), *jet::dateFromYmd(pastDay()));
+
+  // The race menu and a double click use the key the fill stored: right
+  // even with the venue table emptied and the working database gone.
+  const QString key = raceKey(pastDay(), 1, 3, "D");
+  exec("DELETE * FROM C場");
+  const QString rvMdb = settings().RvMdbPath;
+  settings().RvMdbPath = m_install + "/missing/RV.mdb";
+  w->sprData_RightClick(3, 4, QPoint());
+  EXPECT_EQ(w->markedRaceKey(), key);
+  w->sprData_DblClick(4, 4);
+  EXPECT_EQ(iniReadString("RVView", "RACE_KEY", "", viewerIniPath()), key);
+  settings().RvMdbPath = rvMdb;
+  w->close();
 }
 
 TEST_F(MainWindowTest, BadStoredPlacementStillLoadsTheCard) {
