@@ -49,16 +49,16 @@ void ShownRaceDay::click(int col, int row) {
 QString ShownRaceDay::doubleClick(int col, int row) { return sprDataDblClick(m_grid, col, row); }
 
 bool ShownRaceDay::markRace(const QString& raceKey) {
-  const QString venue = GetVenueName(raceKey);
-  bool ok = false;
-  const int number = raceKey.mid(6, 2).toInt(&ok);
-  if (venue.isEmpty() || !ok || number < 1 || number > 12 || number + 1 > m_grid.rowCount())
-    return false;
-  for (int block = 0; block < 3; ++block) {
-    const int header = 3 * block + 4;
-    if (m_grid.cell(header, 1).text.trimmed() == venue) {
-      click(header, number + 1);
-      return true;
+  // Found among the keys the fill stored: a race of another day with the
+  // same venue and number is not on the card, nor is a row cut off.
+  if (raceKey.isEmpty()) return false;
+  for (int row = 2; row <= m_grid.rowCount(); ++row) {
+    for (int block = 0; block < 3; ++block) {
+      const int raceCol = 3 * block + 4;
+      if (m_grid.raceKey(raceCol, row) == raceKey) {
+        click(raceCol, row);
+        return true;
+      }
     }
   }
   return false;

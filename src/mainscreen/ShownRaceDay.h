@@ -56,8 +56,8 @@ class ShownRaceDay : public QObject {
   // Double click on (col, row): hands the race's stored key to the data
   // viewer; returns it, "" for a cell without a race.
   QString doubleClick(int col, int row);
-  // Marks the race `raceKey` when its venue has a block on the card and its
-  // number a row; false otherwise.
+  // Marks the race with the key `raceKey` when the card shows it; false
+  // otherwise (nothing changes then).
   bool markRace(const QString& raceKey);
   // The key of the marked race ("" when none is marked).
   QString markedRaceKey() const;

@@ -21,6 +21,17 @@ namespace {
 
 class ShownRaceDayTest : public cardtest::CardWorld {
  protected:
+  // The viewer a double click starts is a small helper that leaves a marker
+  // file, never the demo viewer of the build.
+  void SetUp() override {
+    CardWorld::SetUp();
+    ASSERT_TRUE(QFile::copy(QStringLiteral(RV_TEST_HELPERS_DIR) + "/touch_marker", m_install + "/RVView.exe"));
+    qputenv("RV_TEST_MARKER", QFile::encodeName(m_install + "/viewer-started"));
+  }
+  void TearDown() override {
+    qunsetenv("RV_TEST_MARKER");
+    CardWorld::TearDown();
+  }
   static QDate dateOf(const QString& ymd) { return *jet::dateFromYmd(ymd); }
   FillResult fill(const QString& ymd) { return day.fill(dateOf(ymd), jet::displayText(dateOf(ymd))); }
   // Takes every lookup away that could find a key again: the venue table is
@@ -89,6 +100,20 @@ TEST_F(ShownRaceDayTest, ARenamedVenueHeaderStillHandsOverTheStoredKey) {
   testenv::clearLog();
   EXPECT_EQ(sprDataDblClick(grid, 4, 2), raceKey(currentDay(), 1, 1));
   EXPECT_FALSE(keyLookupLogged());
+}
+
+TEST_F(ShownRaceDayTest, OnlyARaceOnTheCardIsMarkedByItsKey) {
+  ASSERT_EQ(fill(currentDay()), FillResult::Filled);
+  const QString key = raceKey(currentDay(), 1, 3);
+  day.click(4, 2);
+  // Same venue and race number, another meeting day; a key that is no key.
+  for (const QString& absent : {key.left(4) + "99" + key.mid(6), QString("xx"), QString()}) {
+    EXPECT_FALSE(day.markRace(absent)) << absent.toStdString();
+    EXPECT_EQ(day.markedRaceKey(), raceKey(currentDay(), 1, 1));
+  }
+  EXPECT_TRUE(day.markRace(key));
+  EXPECT_EQ(day.markedRaceKey(), key);
+  EXPECT_FALSE(day.grid().marked(4, 2));
 }
 
 TEST_F(ShownRaceDayTest, KeysGoWithTheCard) {

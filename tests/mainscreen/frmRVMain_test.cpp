@@ -186,6 +186,8 @@ TEST_F(MainWindowTest, TheDateListKeepsEachDayAndTheCardItsRaceKeys) {
   // The race menu and a double click use the key the fill stored: right
   // even with the venue table emptied and the working database gone.
   const QString key = raceKey(pastDay(), 1, 3, "D");
+  ASSERT_TRUE(QFile::copy(QStringLiteral(RV_TEST_HELPERS_DIR) + "/touch_marker", m_install + "/RVView.exe"));
+  qputenv("RV_TEST_MARKER", QFile::encodeName(m_install + "/viewer-started"));
   exec("DELETE * FROM C場");
   const QString rvMdb = settings().RvMdbPath;
   settings().RvMdbPath = m_install + "/missing/RV.mdb";
@@ -193,6 +195,7 @@ TEST_F(MainWindowTest, TheDateListKeepsEachDayAndTheCardItsRaceKeys) {
   EXPECT_EQ(w->markedRaceKey(), key);
   w->sprData_DblClick(4, 4);
   EXPECT_EQ(iniReadString("RVView", "RACE_KEY", "", viewerIniPath()), key);
+  qunsetenv("RV_TEST_MARKER");
   settings().RvMdbPath = rvMdb;
   w->close();
 }
