@@ -7,6 +7,12 @@ namespace {
 const CardCell kOutside{};
 
 int indexOf(int col, int row) { return (row - 1) * CardGrid::kColumns + (col - 1); }
+
+// The race key slot of a race cell (columns 2..10, rows 2..13), or -1.
+int raceIndexOf(int col, int row) {
+  if (col < 2 || col > CardGrid::kColumns || row < 2 || row > CardGrid::kRows) return -1;
+  return (row - 1) * 3 + (col - 2) / 3;
+}
 }  // namespace
 
 QString cellText(QString text) {
@@ -35,6 +41,7 @@ void CardGrid::build() {
     }
   }
   m_marked.fill(false);
+  clearRaceKeys();
   m_rowCount = kRows;
   m_currentCol = 1;
   m_currentRow = 1;
@@ -48,6 +55,20 @@ void CardGrid::setDrawing(bool on) {
   if (on == m_drawing) return;
   m_drawing = on;
   if (m_drawingObserver) m_drawingObserver(on);
+}
+
+QString CardGrid::raceKey(int col, int row) const {
+  const int i = raceIndexOf(col, row);
+  return i < 0 ? QString() : m_raceKeys[i];
+}
+
+void CardGrid::setRaceKey(int col, int row, const QString& key) {
+  const int i = raceIndexOf(col, row);
+  if (i >= 0) m_raceKeys[i] = key;
+}
+
+void CardGrid::clearRaceKeys() {
+  for (QString& key : m_raceKeys) key.clear();
 }
 
 bool CardGrid::marked(int col, int row) const {

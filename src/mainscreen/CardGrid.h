@@ -1,9 +1,9 @@
 // The race card grid's state without a widget: 13 rows by 10 columns of
 // cells (numbered from 1) with text, Windows colour values, emphasis and
 // alignment, the fixed cell borders, the row count, visibility, whether
-// drawing is suspended, the current cell and the cells the selection marker
-// has marked. The race card fill writes it, the grid interactions read it,
-// and the Qt view only paints it.
+// drawing is suspended, the current cell, the cells the selection marker
+// has marked and the race key of each race on the card. The race card fill
+// writes it, the grid interactions read it, and the Qt view only paints it.
 #pragma once
 
 #include "mainscreen/MarkableGrid.h"
@@ -74,6 +74,14 @@ class CardGrid : public MarkableGrid {
   void setDrawing(bool on);
   void setDrawingObserver(std::function<void(bool on)> observer) { m_drawingObserver = std::move(observer); }
 
+  // The key of the race shown in row `row` of the venue block of column
+  // `col` (any of its three cells); "" where the card shows no race. Written
+  // by the fill together with the race's cells, so a click, a double click
+  // or the race menu never looks the key up again from a venue's name.
+  QString raceKey(int col, int row) const;
+  void setRaceKey(int col, int row, const QString& key);
+  void clearRaceKeys();
+
   bool marked(int col, int row) const;
   // Unmarks every cell (the current cell stays where it is).
   void clearMarks() { m_marked.fill(false); }
@@ -94,6 +102,7 @@ class CardGrid : public MarkableGrid {
   }
   std::array<CardCell, kColumns * kRows> m_cells;
   std::array<bool, kColumns * kRows> m_marked{};
+  std::array<QString, 3 * kRows> m_raceKeys;  // venue block x row
   int m_rowCount = kRows;
   bool m_visible = true;
   bool m_drawing = true;

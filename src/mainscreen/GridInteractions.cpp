@@ -1,15 +1,11 @@
 // Click, double click and copy of the race card grid.
 #include "mainscreen/GridInteractions.h"
 
-#include "db/DbAccess.h"
-#include "jet/DateConvert.h"
-#include "jet/TextConvert.h"
-#include "mainscreen/RaceCardModel.h"
+#include "jet/JetError.h"
 #include "platform/AppState.h"
 #include "platform/IniFile.h"
 #include "platform/Log.h"
 #include "platform/Process.h"
-#include "settings/AppSettings.h"
 
 #include <QDir>
 
@@ -42,31 +38,22 @@ QString viewerIniPath() {
   return dir + QStringLiteral("RVView.ini");
 }
 
-QString sprDataDblClick(const CardGrid& grid, const QString& currentDate, int col, int row) {
+QString sprDataDblClick(const CardGrid& grid, int col, int row) {
   if (!isRaceCell(col, row)) return QString();
-  const QString venue = jet::trim(grid.cell(3 * blockOfColumn(col) + 4, 1).text);
-  if (venue.isEmpty()) return QString();
-  const QString source = QStringLiteral("sprData_DblClick");
-  const std::optional<QDate> day = jet::dateFromYmd(currentDate);
-  if (!day) {
-    logError(source, jet::kTypeMismatch, QStringLiteral("日付に変換できません (") + userText(currentDate) + ')');
-    return QString();
-  }
-  bool ok = false;
-  DbHandle db = DBOpn(settings().RvMdbPath, ok);
-  if (!ok || !db) {
-    logError(source, jet::kObjectNotSet, QStringLiteral("RV.mdb could not be opened"));
-    return QString();
-  }
-  const QString key = GetRaceKey(*db, *day, venue, row - 1);
-  db->close();
+  const QString key = grid.raceKey(col, row);
   if (key.isEmpty()) return QString();
   if (!iniWriteString(QStringLiteral("RVView"), QStringLiteral("RACE_KEY"), key, viewerIniPath())) {
-    logError(source, jet::kGeneral, QStringLiteral("RVView.ini could not be written"));
+    logError(QStringLiteral("sprData_DblClick"), jet::kGeneral, QStringLiteral("RVView.ini could not be written"));
     return QString();
   }
   ShellIfNotRunning(QStringLiteral("RVView.exe"), kShowNormal);
   return key;
+}
+
+QString markedRaceKey(const CardGrid& grid) {
+  const int col = grid.currentColumn(), row = grid.currentRow();
+  if (!isRaceCell(col, row) || !grid.marked(col, row)) return QString();
+  return grid.raceKey(col, row);
 }
 
 QString cardText(const CardGrid& grid) {

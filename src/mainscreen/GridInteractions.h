@@ -24,12 +24,16 @@ bool isRaceCell(int col, int row);
 // nothing.
 void sprDataClick(SelectionMarker& marker, const MarkableGrid& grid, int col, int row);
 
-// Double click on (col, row) of the card of day `currentDate` (yyyymmdd):
-// finds the race key through the venue header of the block and the row,
-// writes it to "RVView.ini" of the install folder ([RVView] RACE_KEY) and
-// starts "RVView.exe" unless it runs. Returns the key handed over, or ""
-// when the cell has no race (errors logged "sprData_DblClick").
-QString sprDataDblClick(const CardGrid& grid, const QString& currentDate, int col, int row);
+// Double click on (col, row): takes the race key the fill stored for the
+// cell (no database query), writes it to "RVView.ini" of the install folder
+// ([RVView] RACE_KEY) and starts "RVView.exe" unless it runs. Returns the
+// key handed over, or "" when the cell has no race (errors logged
+// "sprData_DblClick").
+QString sprDataDblClick(const CardGrid& grid, int col, int row);
+
+// The key of the race marked at the grid's current cell; "" when the
+// current cell is not a marked race cell.
+QString markedRaceKey(const CardGrid& grid);
 
 // The card as text: the grid's rows (row count rows, 13 at most), cells
 // separated by tabs, rows ended by line breaks; "" when the grid is hidden.

@@ -123,7 +123,15 @@ quint32 memoColour(const QString& memo, const QString& tag, quint32 defaultColou
 }
 
 std::optional<QStringList> RaceCardModel::SetCombo() {
+  const std::optional<QVector<RaceDayEntry>> entries = dayEntries();
+  if (!entries) return std::nullopt;
   QStringList days;
+  for (const RaceDayEntry& e : *entries) days << e.text;
+  return days;
+}
+
+std::optional<QVector<RaceDayEntry>> RaceCardModel::dayEntries() {
+  QVector<RaceDayEntry> days;
   bool ok = false;
   DbHandle db = DBOpn(settings().RvMdbPath, ok);
   if (!ok || !db) return std::nullopt;
@@ -134,7 +142,9 @@ std::optional<QStringList> RaceCardModel::SetCombo() {
       "ORDER BY 年月日 DESC ");
   if (!forEachRow(*db, sql, [&](const FieldRecord& rec) {
         jet::Error err;
-        days << jet::format(rec.Value(QStringLiteral("年月日")), QStringLiteral("@@@@/@@/@@"), err);
+        const QString stored = rec.Value(QStringLiteral("年月日"));
+        days.append({jet::format(stored, QStringLiteral("@@@@/@@/@@"), err),
+                     jet::dateFromYmd(stored.trimmed()).value_or(QDate())});
         return true;
       })) {
     logError(QStringLiteral("SetCombo"), jet::kGeneral, QStringLiteral("date query failed"));
@@ -149,6 +159,7 @@ void RaceCardModel::resetCells() {
   // cell is unmarked before the fill; the marks go with the old card here,
   // so the new card's cells (a check cell's colours) are seen as written.
   m_grid.clearMarks();
+  m_grid.clearRaceKeys();
   for (int row = 1; row <= CardGrid::kRows; ++row)
     for (int col = 1; col <= CardGrid::kColumns; ++col) m_grid.at(col, row)->text.clear();
   for (int row = 2; row <= CardGrid::kRows; ++row) {
@@ -169,6 +180,14 @@ void RaceCardModel::writeLabels() {
 }
 
 FillResult RaceCardModel::ViewData(const QString& dateText, CardView view) {
+  return fill(jet::dateFromDisplay(dateText.trimmed()), dateText, view);
+}
+
+FillResult RaceCardModel::ViewData(const QDate& day, const QString& label, CardView view) {
+  return fill(day.isValid() ? std::optional<QDate>(day) : std::nullopt, label, view);
+}
+
+FillResult RaceCardModel::fill(const std::optional<QDate>& day, const QString& dateText, CardView view) {
   m_grid.setVisible(true);
   m_grid.setDrawing(false);
   // Drawing is resumed on every way out, a failure included.
@@ -180,13 +199,13 @@ FillResult RaceCardModel::ViewData(const QString& dateText, CardView view) {
   m_marker.mark(m_grid.currentColumn(), m_grid.currentRow(), false, 0);
   resetCells();
 
-  const std::optional<QDate> day = jet::dateFromDisplay(dateText.trimmed());
   if (!day) {
     logError(kViewData, jet::kTypeMismatch,
              QStringLiteral("日付に変換できません (") + userText(dateText) + QLatin1Char(')'));
     return FillResult::Failed;
   }
   m_currentDate = jet::ymdText(*day);
+  m_currentDay = *day;
 
   bool ok = false;
   DbHandle db = DBOpn(settings().RvMdbPath, ok);
@@ -346,6 +365,7 @@ FillResult RaceCardModel::fillRaceCard(jet::Database& db) {
     f.surface = rec.Value(QStringLiteral("芝ダート"));
     f.distance = rec.Value(QStringLiteral("距離"));
     m_grid.at(raceCol, row)->text = cellText(composeRaceText(f));
+    m_grid.setRaceKey(raceCol, row, key);
   }
   return FillResult::Filled;
 }
@@ -392,6 +412,7 @@ FillResult RaceCardModel::fillCheckView(jet::Database& db) {
     writeCheckCell(3 * block, row, rec.Value(QStringLiteral("チェック")),
                    rec.Value(QStringLiteral("ユーザメモ")), CardView::Checks);
     m_grid.at(3 * block + 1, row)->text = cellText(rec.Value(QStringLiteral("ユーザ短評")));
+    m_grid.setRaceKey(3 * block + 1, row, key);
   }
   return FillResult::Filled;
 }

@@ -3,6 +3,9 @@
 // comments), the "Check" panel text and the lookups other commands share
 // (venue name, race key, meeting side). Works on the working database of the
 // settings record and writes only into a CardGrid, so it needs no widget.
+// Despite its name this is the card's fill, not a Qt item model: the Qt
+// model the grid widget shows is ui/RaceCardTableModel, and the object that
+// owns the shown day (grid, marker, fill, view) is ShownRaceDay.
 #pragma once
 
 #include "mainscreen/CardGrid.h"
@@ -11,6 +14,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include <optional>
 
@@ -34,6 +38,13 @@ inline const QString kCheckPanelWatched = QStringLiteral("注目馬出走R有り
 inline const QString kCheckPanelNone = QStringLiteral("注目馬出走R無し");
 inline const QString kNoDataMessage = QStringLiteral("データ不整合発生");
 
+// One entry of the date list: the text it shows and its day (an invalid
+// date when the stored day is not a date; the list still shows it).
+struct RaceDayEntry {
+  QString text;
+  QDate day;
+};
+
 class RaceCardModel {
  public:
   RaceCardModel(CardGrid& grid, SelectionMarker& marker) : m_grid(grid), m_marker(marker) {}
@@ -42,6 +53,8 @@ class RaceCardModel {
   // when the working database cannot be opened (the date list is then left
   // as it is); an empty one when the date query fails (logged "SetCombo").
   static std::optional<QStringList> SetCombo();
+  // The same days with their dates, read from the stored days themselves.
+  static std::optional<QVector<RaceDayEntry>> dayEntries();
 
   // Fills the card for the day `dateText` ("yyyy/mm/dd") in `view`. The
   // grid's drawing is suspended while the cells are rewritten and resumed
@@ -52,9 +65,15 @@ class RaceCardModel {
   // Races whose key is Null or not of the race key's form are left off the
   // card with one "ViewData" entry giving their number; a day with only
   // such races is shown as a day without races.
+  // Races are written with their race keys (CardGrid::raceKey).
   FillResult ViewData(const QString& dateText, CardView view);
+  // The same for a day given as a date; `label` (the day as the date list
+  // shows it) names the day in the log when `day` is not a valid date.
+  FillResult ViewData(const QDate& day, const QString& label, CardView view);
 
+  // The day of the last fill whose day was a date (yyyymmdd, and as a date).
   QString CurrentDate() const { return m_currentDate; }
+  QDate currentDay() const { return m_currentDay; }
   QString TablePrefix() const { return m_tablePrefix; }
   // The "Check" panel's text after the last fill (empty before any).
   QString checkPanelText() const { return m_checkPanel; }
@@ -62,6 +81,7 @@ class RaceCardModel {
  private:
   FillResult fillRaceCard(jet::Database& db);
   FillResult fillCheckView(jet::Database& db);
+  FillResult fill(const std::optional<QDate>& day, const QString& label, CardView view);
   void writeLabels();
   void resetCells();
   // Day or races missing: no rows, drawing resumed, then the message.
@@ -73,6 +93,7 @@ class RaceCardModel {
   CardGrid& m_grid;
   SelectionMarker& m_marker;
   QString m_currentDate;
+  QDate m_currentDay;
   QString m_tablePrefix = QStringLiteral("T");
   QString m_checkPanel;
 };

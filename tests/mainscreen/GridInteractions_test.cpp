@@ -108,7 +108,7 @@ TEST_F(DoubleClickTest, HandsTheRaceKeyToTheViewer) {
   const QString day = currentDay();
   ASSERT_EQ(model.ViewData(jet::displayText(*jet::dateFromYmd(day)), CardView::RaceCard), FillResult::Filled);
   const QString key = raceKey(day, 2, 7);
-  EXPECT_EQ(sprDataDblClick(grid, model.CurrentDate(), 6, 8), key);
+  EXPECT_EQ(sprDataDblClick(grid, 6, 8), key);
   EXPECT_EQ(viewerKey(), key);
   EXPECT_TRUE(viewerStarted());
 }
@@ -117,7 +117,7 @@ TEST_F(DoubleClickTest, PastDayKeyIsFoundInThePastTable) {
   const QString day = pastDay();
   ASSERT_EQ(model.ViewData(jet::displayText(*jet::dateFromYmd(day)), CardView::RaceCard), FillResult::Filled);
   const QString key = raceKey(day, 1, 3, "D");
-  EXPECT_EQ(sprDataDblClick(grid, model.CurrentDate(), 4, 4), key);
+  EXPECT_EQ(sprDataDblClick(grid, 4, 4), key);
   EXPECT_EQ(viewerKey(), key);
 }
 
@@ -129,7 +129,7 @@ TEST_F(DoubleClickTest, CellsWithoutARaceHandOverNothing) {
   ASSERT_EQ(model.ViewData(jet::displayText(*jet::dateFromYmd(day)), CardView::RaceCard), FillResult::Filled);
   const std::pair<int, int> cells[] = {{6, 3}, {10, 13}, {1, 3}, {4, 1}};
   for (const auto& [col, row] : cells)
-    EXPECT_EQ(sprDataDblClick(grid, model.CurrentDate(), col, row), "") << col << "," << row;
+    EXPECT_EQ(sprDataDblClick(grid, col, row), "") << col << "," << row;
   EXPECT_FALSE(QFile::exists(viewerIniPath()));
   EXPECT_FALSE(QFile::exists(marker_));
 }

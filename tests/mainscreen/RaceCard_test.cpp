@@ -365,17 +365,6 @@ TEST_F(RaceCardTest, UnknownVenueIsLoggedByTheKeyLookupItself) {
     }
   }
   db->close();
-
-  // Through a double click on a block whose header names no known venue:
-  // the entry is the lookup's, the click adds none of its own.
-  ASSERT_EQ(fill(currentDay()), FillResult::Filled);
-  grid.at(4, 1)->text = "    存在しない場";
-  testenv::clearLog();
-  EXPECT_EQ(sprDataDblClick(grid, model.CurrentDate(), 4, 2), "");
-  const QVector<testenv::LogEntry> entries = testenv::logEntries();
-  ASSERT_EQ(entries.size(), 1);
-  EXPECT_EQ(entries[0].source, "GetRaceKey");
-  EXPECT_FALSE(QFile::exists(viewerIniPath()));
 }
 
 TEST_F(RaceCardTest, LookupsOfVenueRaceKeyAndMeetingSide) {

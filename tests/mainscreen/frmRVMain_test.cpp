@@ -5,6 +5,7 @@
 #include "jet/DateConvert.h"
 #include "LogReader.h"
 #include "mainscreen/MainWindowLayout.h"
+#include "mainscreen/GridInteractions.h"
 #include "mainscreen/ui/frmRVMain.h"
 #include "mainscreen/ui/MainMenus.h"
 #include "mainscreen/ui/RaceCardView.h"
@@ -198,6 +199,36 @@ TEST_F(MainWindowTest, WindowRowsSwitchTheViewCopyTheCardAndLogTheMarkedRace) {
   ASSERT_TRUE(w->markRace(key));
   w->menus().action("mnuEditCheck")->trigger();
   EXPECT_TRUE(testenv::logContains("mnuEditCheck_Click", key));
+}
+
+TEST_F(MainWindowTest, TheDateListKeepsEachDayAndTheCardItsRaceKeys) {
+  appState().Headless = true;  // the race menu is not opened
+  auto w = load();
+  // The entry's day is its item data: a text that is no date still
+  // chooses its day.
+  auto* dates = w->findChild<QComboBox*>("cmbDate");
+  const int past = indexOfDay(*w, pastDay());
+  ASSERT_GE(past, 0);
+  dates->setItemText(past, "----/--/--");
+  chooseDay(*w, past);
+  EXPECT_EQ(w->currentDate(), pastDay());
+  EXPECT_EQ(w->tablePrefix(), "D");
+  EXPECT_EQ(w->raceDay().day(), *jet::dateFromYmd(pastDay()));
+
+  // The race menu and a double click use the key the fill stored: right
+  // even with the venue table emptied and the working database gone.
+  const QString key = raceKey(pastDay(), 1, 3, "D");
+  ASSERT_TRUE(QFile::copy(QStringLiteral(RV_TEST_HELPERS_DIR) + "/touch_marker", m_install + "/RVView.exe"));
+  qputenv("RV_TEST_MARKER", QFile::encodeName(m_install + "/viewer-started"));
+  exec("DELETE * FROM C場");
+  const QString rvMdb = settings().RvMdbPath;
+  settings().RvMdbPath = m_install + "/missing/RV.mdb";
+  w->sprData_RightClick(3, 4, QPoint());
+  EXPECT_EQ(w->markedRaceKey(), key);
+  w->sprData_DblClick(4, 4);
+  EXPECT_EQ(iniReadString("RVView", "RACE_KEY", "", viewerIniPath()), key);
+  qunsetenv("RV_TEST_MARKER");
+  settings().RvMdbPath = rvMdb;
   w->close();
 }
 

@@ -11,9 +11,14 @@ QColor colourFromWindows(quint32 value) {
   return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
 }
 
-RaceCardTableModel::RaceCardTableModel(const CardGrid& grid, const SelectionMarker& marker,
-                                       QObject* parent)
-    : QAbstractTableModel(parent), m_grid(grid), m_marker(marker), m_shownRows(grid.rowCount()) {}
+RaceCardTableModel::RaceCardTableModel(const ShownRaceDay& day, QObject* parent)
+    : QAbstractTableModel(parent),
+      m_grid(day.grid()),
+      m_marker(day.marker()),
+      m_shownRows(day.grid().rowCount()) {
+  connect(&day, &ShownRaceDay::cellsReset, this, &RaceCardTableModel::resetCells);
+  connect(&day, &ShownRaceDay::cellsChanged, this, &RaceCardTableModel::cellsChanged);
+}
 
 int RaceCardTableModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : m_shownRows;
@@ -54,15 +59,18 @@ QVariant RaceCardTableModel::data(const QModelIndex& index, int role) const {
   }
 }
 
-void RaceCardTableModel::refresh() {
-  if (m_shownRows != m_grid.rowCount()) {
-    beginResetModel();
-    m_shownRows = m_grid.rowCount();
-    endResetModel();
-    return;
-  }
-  if (m_shownRows > 0)
-    Q_EMIT dataChanged(index(0, 0), index(m_shownRows - 1, CardGrid::kColumns - 1));
+void RaceCardTableModel::resetCells() {
+  beginResetModel();
+  m_shownRows = m_grid.rowCount();
+  endResetModel();
+}
+
+void RaceCardTableModel::cellsChanged(int firstCol, int firstRow, int lastCol, int lastRow) {
+  // Only the rows the model shows; 1-based grid cells to 0-based indexes.
+  const int top = qMax(1, firstRow), bottom = qMin(m_shownRows, lastRow);
+  const int left = qMax(1, firstCol), right = qMin(int(CardGrid::kColumns), lastCol);
+  if (top > bottom || left > right) return;
+  Q_EMIT dataChanged(index(top - 1, left - 1), index(bottom - 1, right - 1));
 }
 
 }  // namespace rv

@@ -1,10 +1,11 @@
 // The race card grid's cells as a Qt table model: text, colours (Windows
 // colour values turned into QColor), emphasis as bold text and alignment,
-// with marked cells in the selection marker's colours.
+// with marked cells in the selection marker's colours. It follows the shown
+// race day's signals: a new card resets the model, a moved mark changes
+// the cells it touched.
 #pragma once
 
-#include "mainscreen/CardGrid.h"
-#include "mainscreen/SelectionMarker.h"
+#include "mainscreen/ShownRaceDay.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -18,18 +19,19 @@ QColor colourFromWindows(quint32 value);
 class RaceCardTableModel : public QAbstractTableModel {
   Q_OBJECT
  public:
-  RaceCardTableModel(const CardGrid& grid, const SelectionMarker& marker, QObject* parent = nullptr);
+  explicit RaceCardTableModel(const ShownRaceDay& day, QObject* parent = nullptr);
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role) const override;
 
-  // Re-reads every cell after the grid changed.
-  void refresh();
   // The font emphasised cells are drawn bold in (the view's font).
   void setFont(const QFont& font) { m_font = font; }
 
  private:
+  void resetCells();
+  void cellsChanged(int firstCol, int firstRow, int lastCol, int lastRow);
+
   const CardGrid& m_grid;
   const SelectionMarker& m_marker;
   int m_shownRows = 0;

@@ -90,6 +90,7 @@ frmRVMain::frmRVMain(QWidget* parent, SharedServicesApi* services)
   setObjectName(kFormName);
   m_endProcess = [](int code) { std::exit(code); };
   m_sntp = new SNTPControl(this);
+  m_raceDay = new ShownRaceDay(this);
   buildControls();
   buildStatusBar();
   installMenus();
@@ -127,18 +128,13 @@ void frmRVMain::buildControls() {
   m_lblNonDataMsg->setObjectName(QStringLiteral("lblNonDataMsg"));
   m_lblNonDataMsg->setAlignment(Qt::AlignCenter);
 
-  // The grid is handed to the selection marker with its two colours.
-  m_marker.attach(&m_grid);
-  m_marker.setFirstColour(kColourWhite);
-  m_marker.setSecondColour(kColourBlack);
-
   m_sprData = new RaceCardView(client);
-  m_model = new RaceCardTableModel(m_grid, m_marker, this);
+  m_model = new RaceCardTableModel(*m_raceDay, this);
   m_sprData->setModel(m_model);
   m_model->setFont(m_sprData->font());
   m_sprData->move(kGridLeftPx, kGridTopPx);
   m_sprData->raise();
-  m_grid.setDrawingObserver([this](bool on) { gridDrawing(on); });
+  connect(m_raceDay, &ShownRaceDay::drawingChanged, this, &frmRVMain::gridDrawing);
   connect(m_sprData, &RaceCardView::cellClicked, this, &frmRVMain::sprData_Click);
   connect(m_sprData, &RaceCardView::cellDoubleClicked, this, &frmRVMain::sprData_DblClick);
   connect(m_sprData, &RaceCardView::cellRightClicked, this, &frmRVMain::sprData_RightClick);
@@ -324,7 +320,7 @@ void frmRVMain::Form_Resize() {
   m_sprData->verticalHeader()->setDefaultSectionSize(rowPx);
   m_sprData->resize(qMax(0, toPixels(l.gridWidth)), qMax(0, toPixels(l.gridHeight)));
   // Drawing stays suspended while a fill is under way.
-  m_sprData->setUpdatesEnabled(m_grid.drawing());
+  m_sprData->setUpdatesEnabled(m_raceDay->grid().drawing());
 
   m_lblNonDataMsg->setGeometry(toPixels(l.labelLeft), toPixels(l.labelTop), toPixels(l.labelWidth),
                                m_lblNonDataMsg->sizeHint().height());
@@ -333,28 +329,30 @@ void frmRVMain::Form_Resize() {
 void frmRVMain::gridDrawing(bool on) {
   if (!on) {
     m_sprData->setUpdatesEnabled(false);
-    m_sprData->setVisible(m_grid.visible());
+    m_sprData->setVisible(m_raceDay->grid().visible());
     return;
   }
-  // A changed row count rebuilds the view's rows, which forgets their
-  // sizes; the layout gives them back.
-  m_model->refresh();
+  // The model has taken the new cells (cellsReset comes first); a changed
+  // row count rebuilt the view's rows, which forgets their sizes, and the
+  // layout gives them back.
   Form_Resize();
-  m_sprData->setVisible(m_grid.visible());
+  m_sprData->setVisible(m_raceDay->grid().visible());
   m_sprData->setUpdatesEnabled(true);
 }
 
 void frmRVMain::hideCard() {
-  m_grid.setVisible(false);
+  m_raceDay->hideCard();
   m_sprData->hide();
 }
 
 void frmRVMain::SetCombo() {
   // A list that cannot be read (the working database does not open) is
   // left as it is.
-  if (const std::optional<QStringList> days = RaceCardModel::SetCombo()) {
+  // Each entry keeps its day as item data, so a choice is never read back
+  // from the list's text.
+  if (const std::optional<QVector<RaceDayEntry>> days = RaceCardModel::dayEntries()) {
     m_cmbDate->clear();
-    m_cmbDate->addItems(*days);
+    for (const RaceDayEntry& d : *days) m_cmbDate->addItem(d.text, d.day);
   }
   // Without a day the grid is hidden, so the no-data label behind it shows
   // (at load, also when the working database did not open, and after the
@@ -366,16 +364,15 @@ void frmRVMain::ViewData() {
   // Without a day in the list the card stays hidden behind the no-data
   // label; there is nothing to fill.
   if (m_cmbDate->count() == 0) return;
-  const FillResult r = m_card.ViewData(m_cmbDate->currentText(),
-                                       m_checkView ? CardView::Checks : CardView::RaceCard);
-  if (r != FillResult::Failed) m_panelCheck->setText(m_card.checkPanelText());
+  const FillResult r = m_raceDay->fill(m_cmbDate->currentData().toDate(), m_cmbDate->currentText());
+  if (r != FillResult::Failed) m_panelCheck->setText(m_raceDay->checkPanelText());
   if (r == FillResult::Filled) ForceForeground(this);
 }
 
 bool frmRVMain::selectDate(const QString& yyyymmdd) {
   const std::optional<QDate> day = jet::dateFromYmd(yyyymmdd);
   if (!day) return false;
-  const int at = m_cmbDate->findText(jet::displayText(*day));
+  const int at = m_cmbDate->findData(*day);
   if (at < 0) return false;
   m_cmbDate->setCurrentIndex(at);
   ViewData();
@@ -383,10 +380,10 @@ bool frmRVMain::selectDate(const QString& yyyymmdd) {
 }
 
 QString frmRVMain::currentDate() const {
-  return m_cmbDate->count() > 0 ? m_card.CurrentDate() : QString();
+  return m_cmbDate->count() > 0 ? m_raceDay->currentDate() : QString();
 }
 QString frmRVMain::currentDateText() const { return m_cmbDate->currentText(); }
-QString frmRVMain::tablePrefix() const { return m_card.TablePrefix(); }
+QString frmRVMain::tablePrefix() const { return m_raceDay->tablePrefix(); }
 
 // The two-state button has already taken its new state when it is clicked:
 // the card shows the view that matches it.
@@ -400,7 +397,7 @@ void frmRVMain::setCheckView(bool down) {
     const QSignalBlocker quiet(button);
     button->setChecked(down);
   }
-  m_checkView = down;
+  m_raceDay->setCheckView(down);
   ViewData();
 }
 
@@ -409,46 +406,19 @@ void frmRVMain::setStatusText(const QString& text) {
   prompter().processEvents();
 }
 
-bool frmRVMain::markRace(const QString& raceKey) {
-  const QString venue = GetVenueName(raceKey);
-  bool ok = false;
-  const int number = raceKey.mid(6, 2).toInt(&ok);
-  if (venue.isEmpty() || !ok || number < 1 || number > 12 || number + 1 > m_grid.rowCount())
-    return false;
-  for (int block = 0; block < 3; ++block) {
-    const int header = 3 * block + 4;
-    if (m_grid.cell(header, 1).text.trimmed() == venue) {
-      sprData_Click(header, number + 1);
-      return true;
-    }
-  }
-  return false;
-}
+bool frmRVMain::markRace(const QString& raceKey) { return m_raceDay->markRace(raceKey); }
 
-QString frmRVMain::markedRaceKey() const {
-  const int col = m_grid.currentColumn(), row = m_grid.currentRow();
-  if (!isRaceCell(col, row) || !m_grid.marked(col, row)) return QString();
-  const QString venue = m_grid.cell(3 * blockOfColumn(col) + 4, 1).text.trimmed();
-  const std::optional<QDate> day = jet::dateFromYmd(m_card.CurrentDate());
-  if (venue.isEmpty() || !day) return QString();
-  bool ok = false;
-  DbHandle db = DBOpn(settings().RvMdbPath, ok);
-  if (!ok || !db) return QString();
-  const QString key = GetRaceKey(*db, *day, venue, row - 1);
-  db->close();
-  return key;
-}
+QString frmRVMain::markedRaceKey() const { return m_raceDay->markedRaceKey(); }
 
-QString frmRVMain::cardText() const { return rv::cardText(m_grid); }
+QString frmRVMain::cardText() const { return m_raceDay->cardText(); }
 
 void frmRVMain::mnuClipCopy_Click() {
-  if (!m_grid.visible()) return;
+  if (!m_raceDay->grid().visible()) return;
   QApplication::clipboard()->setText(cardText());
 }
 
 void frmRVMain::sprData_Click(int col, int row) {
-  sprDataClick(m_marker, m_grid, col, row);
-  m_model->refresh();
+  m_raceDay->click(col, row);
 }
 
 void frmRVMain::sprData_RightClick(int col, int row, const QPoint& globalPos) {
@@ -458,7 +428,7 @@ void frmRVMain::sprData_RightClick(int col, int row, const QPoint& globalPos) {
 }
 
 void frmRVMain::sprData_DblClick(int col, int row) {
-  sprDataDblClick(m_grid, m_card.CurrentDate(), col, row);
+  m_raceDay->doubleClick(col, row);
 }
 
 void frmRVMain::cmdKako_Click() {

@@ -1,8 +1,9 @@
 // The main window: caption and icon, the date list and the past-races
 // button, the race card grid, the no-data label and the status bar with its
-// switch panels; its load, resize and unload. The card's content comes from
-// RaceCardModel, the arithmetic from MainWindowLayout and the mouse logic
-// from GridInteractions; this class only shows and forwards.
+// switch panels; its load, resize and unload. The shown race day (day,
+// cells, marks, race keys, view) is a ShownRaceDay, the arithmetic comes
+// from MainWindowLayout; this class only shows and forwards the date list
+// and the grid's mouse events to it.
 #pragma once
 
 #include "mainscreen/CardGrid.h"
@@ -10,8 +11,7 @@
 #include "services/MainWindowHost.h"
 #include "mainscreen/MainWindowLayout.h"
 #include "mainscreen/MenuCommands.h"
-#include "mainscreen/RaceCardModel.h"
-#include "mainscreen/SelectionMarker.h"
+#include "mainscreen/ShownRaceDay.h"
 
 #include <QMainWindow>
 
@@ -61,7 +61,7 @@ class frmRVMain : public QMainWindow, public MainWindowHost {
   // The two views of the card: the check view while the tlbCheckRace button
   // is down. Switching refills the card.
   void setCheckView(bool down);
-  bool checkView() const { return m_checkView; }
+  bool checkView() const { return m_raceDay->checkView(); }
 
   // Shows the "Odds" and "Tyokuzen" panels from the settings record.
   void setSwitchPanels();
@@ -94,8 +94,11 @@ class frmRVMain : public QMainWindow, public MainWindowHost {
   void setProcessEnd(std::function<void(int)> end) { m_endProcess = std::move(end); }
 
   // Read-only access for the views, tests and --card-text.
-  const CardGrid& grid() const { return m_grid; }
-  const SelectionMarker& marker() const { return m_marker; }
+  const CardGrid& grid() const { return m_raceDay->grid(); }
+  const SelectionMarker& marker() const { return m_raceDay->marker(); }
+  // The shown race day, for the windows and commands that work on it.
+  ShownRaceDay& raceDay() { return *m_raceDay; }
+  const ShownRaceDay& raceDay() const { return *m_raceDay; }
   RaceCardView* gridView() const { return m_sprData; }
   QString panelText(const QString& key) const;
   QString panelToolTip(const QString& key) const;
@@ -127,9 +130,7 @@ class frmRVMain : public QMainWindow, public MainWindowHost {
   int toPixels(int twips) const;
   int toTwips(int pixels) const;
 
-  CardGrid m_grid;
-  SelectionMarker m_marker;
-  RaceCardModel m_card{m_grid, m_marker};
+  ShownRaceDay* m_raceDay = nullptr;
   RaceCardTableModel* m_model = nullptr;
   RaceCardView* m_sprData = nullptr;
   QComboBox* m_cmbDate = nullptr;
@@ -147,7 +148,6 @@ class frmRVMain : public QMainWindow, public MainWindowHost {
   std::unique_ptr<MainMenus> m_menus;
   std::unique_ptr<MainMenuWiring> m_wiring;
   MinimumSizeKeeper m_minimumSize;
-  bool m_checkView = false;
   bool m_unloaded = false;
   std::function<void(int)> m_endProcess;
 };
