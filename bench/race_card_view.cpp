@@ -11,7 +11,7 @@
 #include "jet/DateConvert.h"
 #include "jet/Database.h"
 #include "jet/DatabaseFiles.h"
-#include "mainscreen/RaceCardModel.h"
+#include "mainscreen/RaceCardFill.h"
 #include "platform/AppState.h"
 #include "platform/Prompter.h"
 #include "settings/AppSettings.h"
@@ -48,7 +48,7 @@ QString scalar(const QString& sql) {
 void timeFill(const char* label, const QString& ymd) {
   rv::CardGrid grid;
   rv::SelectionMarker marker;
-  rv::RaceCardModel model(grid, marker);
+  rv::RaceCardFill model(grid, marker);
   const QString text = jet::displayText(*jet::dateFromYmd(ymd));
   std::vector<double> wall, cpu;
   for (int i = 0; i < 9; ++i) {

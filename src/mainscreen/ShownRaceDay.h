@@ -5,13 +5,13 @@
 // window, the menus' commands, the searches) asks this one object and hears
 // its changes through its signals; nobody refreshes a view by hand.
 //
-// The cells are written by the fill, RaceCardModel (a fill, not a Qt item
+// The cells are written by the fill, RaceCardFill (a fill, not a Qt item
 // model); the Qt model of the grid widget is ui/RaceCardTableModel, which
 // listens to the signals below.
 #pragma once
 
 #include "mainscreen/CardGrid.h"
-#include "mainscreen/RaceCardModel.h"
+#include "mainscreen/RaceCardFill.h"
 #include "mainscreen/SelectionMarker.h"
 
 #include <QDate>
@@ -83,7 +83,7 @@ class ShownRaceDay : public QObject {
  private:
   CardGrid m_grid;
   SelectionMarker m_marker;
-  RaceCardModel m_fill{m_grid, m_marker};
+  RaceCardFill m_fill{m_grid, m_marker};
   bool m_checkView = false;
 };
 

@@ -4,7 +4,7 @@
 
 #include "jet/DateConvert.h"
 #include "mainscreen/GridInteractions.h"
-#include "mainscreen/RaceCardModel.h"
+#include "mainscreen/RaceCardFill.h"
 #include "platform/IniFile.h"
 
 #include <QDeadlineTimer>
@@ -101,7 +101,7 @@ class DoubleClickTest : public cardtest::CardWorld {
   }
   CardGrid grid;
   SelectionMarker marker;
-  RaceCardModel model{grid, marker};
+  RaceCardFill model{grid, marker};
 };
 
 TEST_F(DoubleClickTest, HandsTheRaceKeyToTheViewer) {

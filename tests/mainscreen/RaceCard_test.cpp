@@ -6,7 +6,7 @@
 #include "jet/DateConvert.h"
 #include "jet/Database.h"
 #include "mainscreen/GridInteractions.h"
-#include "mainscreen/RaceCardModel.h"
+#include "mainscreen/RaceCardFill.h"
 #include "settings/AppSettings.h"
 
 #include <QFile>
@@ -35,11 +35,11 @@ class RaceCardTest : public cardtest::CardWorld {
 
   CardGrid grid;
   SelectionMarker marker;
-  RaceCardModel model{grid, marker};
+  RaceCardFill model{grid, marker};
 };
 
 TEST_F(RaceCardTest, DateListHoldsBothTablesNewestFirst) {
-  const QStringList days = RaceCardModel::SetCombo().value_or(QStringList());
+  const QStringList days = RaceCardFill::SetCombo().value_or(QStringList());
   ASSERT_GE(days.size(), 2);
   EXPECT_EQ(days.first(), jet::displayText(*jet::dateFromYmd(currentDay())));
   EXPECT_TRUE(days.contains(jet::displayText(*jet::dateFromYmd(pastDay()))));
@@ -52,12 +52,12 @@ TEST_F(RaceCardTest, DateListFailures) {
   // The working database cannot be opened: no list, the caller keeps its own.
   const QString rvMdb = settings().RvMdbPath;
   settings().RvMdbPath = m_install + "/missing/RV.mdb";
-  EXPECT_FALSE(RaceCardModel::SetCombo().has_value());
+  EXPECT_FALSE(RaceCardFill::SetCombo().has_value());
   settings().RvMdbPath = rvMdb;
 
   // The date query fails: an empty list and a log entry of the list's own.
   exec("DROP TABLE D番組データ");
-  const std::optional<QStringList> days = RaceCardModel::SetCombo();
+  const std::optional<QStringList> days = RaceCardFill::SetCombo();
   ASSERT_TRUE(days.has_value());
   EXPECT_TRUE(days->isEmpty());
   EXPECT_TRUE(testenv::logContains("SetCombo", ""));

@@ -94,7 +94,7 @@ TEST_F(ShownRaceDayTest, ARenamedVenueHeaderStillHandsOverTheStoredKey) {
   // The venue header's text is not where the key comes from.
   CardGrid grid;
   SelectionMarker marker;
-  RaceCardModel fillOnly{grid, marker};
+  RaceCardFill fillOnly{grid, marker};
   ASSERT_EQ(fillOnly.ViewData(dateOf(currentDay()), QString(), CardView::RaceCard), FillResult::Filled);
   grid.at(4, 1)->text = "    存在しない場";
   testenv::clearLog();

@@ -350,7 +350,7 @@ void frmRVMain::SetCombo() {
   // left as it is.
   // Each entry keeps its day as item data, so a choice is never read back
   // from the list's text.
-  if (const std::optional<QVector<RaceDayEntry>> days = RaceCardModel::dayEntries()) {
+  if (const std::optional<QVector<RaceDayEntry>> days = RaceCardFill::dayEntries()) {
     m_cmbDate->clear();
     for (const RaceDayEntry& d : *days) m_cmbDate->addItem(d.text, d.day);
   }

@@ -3,9 +3,9 @@
 // comments), the "Check" panel text and the lookups other commands share
 // (venue name, race key, meeting side). Works on the working database of the
 // settings record and writes only into a CardGrid, so it needs no widget.
-// Despite its name this is the card's fill, not a Qt item model: the Qt
-// model the grid widget shows is ui/RaceCardTableModel, and the object that
-// owns the shown day (grid, marker, fill, view) is ShownRaceDay.
+// This is the card's fill, not a Qt item model: the Qt model the grid
+// widget shows is ui/RaceCardTableModel, and the object that owns the shown
+// day (grid, marker, fill, view) is ShownRaceDay.
 #pragma once
 
 #include "mainscreen/CardGrid.h"
@@ -45,9 +45,9 @@ struct RaceDayEntry {
   QDate day;
 };
 
-class RaceCardModel {
+class RaceCardFill {
  public:
-  RaceCardModel(CardGrid& grid, SelectionMarker& marker) : m_grid(grid), m_marker(marker) {}
+  RaceCardFill(CardGrid& grid, SelectionMarker& marker) : m_grid(grid), m_marker(marker) {}
 
   // The days of both race tables, newest first, as "yyyy/mm/dd". No list
   // when the working database cannot be opened (the date list is then left

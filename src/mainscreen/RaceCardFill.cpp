@@ -1,5 +1,5 @@
 // Filling the race card from the working database.
-#include "mainscreen/RaceCardModel.h"
+#include "mainscreen/RaceCardFill.h"
 
 #include "annotations/MemoTag.h"
 #include "db/DbAccess.h"
@@ -122,7 +122,7 @@ quint32 memoColour(const QString& memo, const QString& tag, quint32 defaultColou
   return static_cast<quint32>(n);
 }
 
-std::optional<QStringList> RaceCardModel::SetCombo() {
+std::optional<QStringList> RaceCardFill::SetCombo() {
   const std::optional<QVector<RaceDayEntry>> entries = dayEntries();
   if (!entries) return std::nullopt;
   QStringList days;
@@ -130,7 +130,7 @@ std::optional<QStringList> RaceCardModel::SetCombo() {
   return days;
 }
 
-std::optional<QVector<RaceDayEntry>> RaceCardModel::dayEntries() {
+std::optional<QVector<RaceDayEntry>> RaceCardFill::dayEntries() {
   QVector<RaceDayEntry> days;
   bool ok = false;
   DbHandle db = DBOpn(settings().RvMdbPath, ok);
@@ -154,7 +154,7 @@ std::optional<QVector<RaceDayEntry>> RaceCardModel::dayEntries() {
   return days;
 }
 
-void RaceCardModel::resetCells() {
+void RaceCardFill::resetCells() {
   // A click marks the three cells of a race, but only the grid's current
   // cell is unmarked before the fill; the marks go with the old card here,
   // so the new card's cells (a check cell's colours) are seen as written.
@@ -175,19 +175,19 @@ void RaceCardModel::resetCells() {
   m_grid.setRowCount(CardGrid::kRows);
 }
 
-void RaceCardModel::writeLabels() {
+void RaceCardFill::writeLabels() {
   for (int n = 1; n <= 12; ++n) m_grid.at(1, n + 1)->text = QString::number(n) + QLatin1Char('R');
 }
 
-FillResult RaceCardModel::ViewData(const QString& dateText, CardView view) {
+FillResult RaceCardFill::ViewData(const QString& dateText, CardView view) {
   return fill(jet::dateFromDisplay(dateText.trimmed()), dateText, view);
 }
 
-FillResult RaceCardModel::ViewData(const QDate& day, const QString& label, CardView view) {
+FillResult RaceCardFill::ViewData(const QDate& day, const QString& label, CardView view) {
   return fill(day.isValid() ? std::optional<QDate>(day) : std::nullopt, label, view);
 }
 
-FillResult RaceCardModel::fill(const std::optional<QDate>& day, const QString& dateText, CardView view) {
+FillResult RaceCardFill::fill(const std::optional<QDate>& day, const QString& dateText, CardView view) {
   m_grid.setVisible(true);
   m_grid.setDrawing(false);
   // Drawing is resumed on every way out, a failure included.
@@ -237,7 +237,7 @@ FillResult RaceCardModel::fill(const std::optional<QDate>& day, const QString& d
   return result;
 }
 
-FillResult RaceCardModel::showNoData() {
+FillResult RaceCardFill::showNoData() {
   m_grid.setRowCount(0);
   // The box is seen over the emptied card, not over the old one.
   m_grid.setDrawing(true);
@@ -245,7 +245,7 @@ FillResult RaceCardModel::showNoData() {
   return FillResult::NoData;
 }
 
-bool RaceCardModel::writeWatchedCount(jet::Database& db, const QString& raceKey, int col, int row) {
+bool RaceCardFill::writeWatchedCount(jet::Database& db, const QString& raceKey, int col, int row) {
   const QString& p = m_tablePrefix;
   const QString sql =
       QStringLiteral("SELECT Count(") + p + QStringLiteral("競走馬データ.レースキー) AS 注目馬数 ") +
@@ -273,7 +273,7 @@ bool RaceCardModel::writeWatchedCount(jet::Database& db, const QString& raceKey,
   });
 }
 
-void RaceCardModel::writeCheckCell(int col, int row, const QString& check, const QString& memo,
+void RaceCardFill::writeCheckCell(int col, int row, const QString& check, const QString& memo,
                                    CardView view) {
   CardCell* c = m_grid.at(col, row);
   if (!c) return;
@@ -298,7 +298,7 @@ void RaceCardModel::writeCheckCell(int col, int row, const QString& check, const
   if (view == CardView::RaceCard) c->align = CellAlign::Centre;
 }
 
-FillResult RaceCardModel::fillRaceCard(jet::Database& db) {
+FillResult RaceCardFill::fillRaceCard(jet::Database& db) {
   const QString& p = m_tablePrefix;
   const QString sql =
       QStringLiteral("SELECT ") + p + QStringLiteral("番組データ.レースキー, ") + p +
@@ -370,7 +370,7 @@ FillResult RaceCardModel::fillRaceCard(jet::Database& db) {
   return FillResult::Filled;
 }
 
-FillResult RaceCardModel::fillCheckView(jet::Database& db) {
+FillResult RaceCardFill::fillCheckView(jet::Database& db) {
   m_checkPanel = kCheckPanelNone;
   const QString sql = QStringLiteral("SELECT レースキー, チェック, ユーザ短評, ユーザメモ ") +
                       QStringLiteral("FROM ") + m_tablePrefix + QStringLiteral("番組データ ") +
