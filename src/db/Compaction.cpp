@@ -64,29 +64,13 @@ bool isReadOnly(const QString& path) {
   return ::access(native.constData(), W_OK) != 0;
 }
 
-bool syncFile(const QString& path) {
-  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool synced = ::fsync(fd) == 0;
-  ::close(fd);
-  return synced;
-}
-
-void syncFolder(const QString& path) {
-  const int fd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
-                        O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
 // Puts the compacted file `wk` in place of `path`, keeping the database's
 // permission bits. One rename: at every moment the path names either the
 // old or the new file.
 jet::Error replaceWithCompacted(const QString& wk, const QString& path) {
   const QByteArray wkName = QFile::encodeName(wk);
   const QByteArray pathName = QFile::encodeName(path);
-  if (!syncFile(wk)) return jet::Error::make(jet::kGeneral, QStringLiteral("sync failed: ") + wk);
+  if (!jet::syncFile(wk)) return jet::Error::make(jet::kGeneral, QStringLiteral("sync failed: ") + wk);
   struct stat original {};
   if (::stat(pathName.constData(), &original) == 0) ::chmod(wkName.constData(), original.st_mode & 07777);
   // The compaction's connection, when it was the last one, has moved the
@@ -100,7 +84,7 @@ jet::Error replaceWithCompacted(const QString& wk, const QString& path) {
   jet::removeSideFiles(wk);
   if (::rename(wkName.constData(), pathName.constData()) != 0)
     return jet::Error::make(jet::kGeneral, QStringLiteral("rename failed: ") + wk);
-  syncFolder(path);
+  jet::syncFolderOf(path);
   return jet::Error::none();
 }
 
@@ -237,7 +221,7 @@ void MdbBackup(const QString& path) {
       jet::removeDatabaseFile(newest);
       return;
     }
-    syncFolder(newest);
+    jet::syncFolderOf(newest);
   }
 
   // Generations beyond the current count, left from a larger setting. Only

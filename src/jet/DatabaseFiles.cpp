@@ -77,6 +77,8 @@ Error snapshotCopy(const QString& source, const QString& temporary) {
   return err;
 }
 
+}  // namespace
+
 bool syncFile(const QString& path) {
   const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
@@ -92,8 +94,6 @@ void syncFolderOf(const QString& path) {
   ::fsync(fd);
   ::close(fd);
 }
-
-}  // namespace
 
 QStringList sideFiles(const QString& path) {
   return {path + QStringLiteral("-wal"), path + QStringLiteral("-shm"), path + QStringLiteral("-journal")};

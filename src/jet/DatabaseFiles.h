@@ -18,6 +18,14 @@
 
 namespace jet {
 
+// Forces the file's contents to disk (fsync). False when the file cannot
+// be opened or the sync fails.
+bool syncFile(const QString& path);
+// Forces the folder entry of `path` (a rename or removal in its folder) to
+// disk; errors are ignored, the entry is then as durable as the file system
+// makes it.
+void syncFolderOf(const QString& path);
+
 // The side files that may stand beside the database file `path`.
 QStringList sideFiles(const QString& path);
 

@@ -36,7 +36,7 @@ TEST(CommandDispatch, EveryControlOfTheWindowHasExactlyOneRowAndEveryRowAControl
   // without any name registered twice.
   EXPECT_FALSE(testenv::logContains(QStringLiteral("CommandTable_add"), QString()));
 
-  // The spec's controls, picked from each source of rows.
+  // The window's controls, picked from each source of rows.
   for (const char* name : {"mnuHensa", "mnuReplace", "mnuClipCopy", "mnuEditCheck", "tlbCheckRace",
                            "tlbVOZA", "bmnuUmaName", "mnuTY", "mnuOption"})
     EXPECT_TRUE(window.commandTable().has(QString::fromUtf8(name))) << name;
