@@ -66,14 +66,18 @@ void RaceCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const int align = index.data(Qt::TextAlignmentRole).toInt();
     painter->setClipRect(r);
     const QRect area = r.adjusted(2, 0, -1, 0);
-    const int needed = painter->fontMetrics().horizontalAdvance(text);
+    const QFontMetrics metrics = painter->fontMetrics();
+    const int needed = metrics.horizontalAdvance(text);
     if (needed > area.width() && area.width() > 0) {
-      // A text a little wider than its cell is drawn narrower rather than
-      // cut off (down to 80 % of its width).
+      // A text wider than its cell is drawn narrower as a whole (down to
+      // 80 % of its width), one font and size for all its characters; what
+      // still does not fit ends in "…" rather than being cut mid-character.
       const double squeeze = qMax(0.8, double(area.width()) / needed);
+      const int room = int(area.width() / squeeze);
+      const QString shown = needed > room ? metrics.elidedText(text, Qt::ElideRight, room) : text;
       painter->translate(area.left(), 0);
       painter->scale(squeeze, 1.0);
-      painter->drawText(QRect(0, area.top(), qRound(area.width() / squeeze), area.height()), align, text);
+      painter->drawText(QRect(0, area.top(), room, area.height()), align, shown);
     } else {
       painter->drawText(area, align, text);
     }
