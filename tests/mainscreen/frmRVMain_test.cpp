@@ -117,10 +117,8 @@ TEST_F(MainWindowTest, ClockIsAPanelOfTheStatusBarNotAWindowOfItsOwn) {
   EXPECT_EQ(panel->text(), "2024/05/12 09:31:05");
 
   QPointer<QLabel> gone(panel);
-  w->close();
-  EXPECT_TRUE(gone.isNull() || !gone->isVisible());
-  w.reset();
-  EXPECT_TRUE(gone.isNull());  // went with its window
+  w->close();  // the unload lets the window go: its panel goes with it
+  EXPECT_TRUE(gone.isNull());
   EXPECT_EQ(sharedServices().host(), nullptr);
 }
 

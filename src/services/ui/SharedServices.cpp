@@ -29,6 +29,9 @@ SharedServices& SharedServices::instance() {
 }
 
 void SharedServices::setHost(MainWindowHost* host) {
+  // The clock panel belongs to the window that took it; another window (or
+  // none) gets a panel of its own when it shows the clock.
+  if (host != m_host) delete m_clock;
   m_host = host;
   if (m_raceSearch) m_raceSearch->setHost(host);
   if (m_horseSearch) m_horseSearch->setHost(host);
