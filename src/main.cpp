@@ -16,6 +16,7 @@
 #include "platform/ui/QtPrompter.h"
 #include "platform/AppState.h"
 #include "platform/ui/Translations.h"
+#include "platform/ui/UiFont.h"
 #include "jet/DateConvert.h"
 #include "mainscreen/ui/frmRVMain.h"
 #include "startup/Main.h"
@@ -94,6 +95,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("RVMain"));
   rv::installJapaneseTranslations(app);
+  rv::installUiFont(app);
   rv::appState().Headless = cl.snapshot;
   rv::setPrompter(&rv::qtPrompter());
 

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+class QWidget;
+
 namespace rv {
 
 class MainWindowHost {
@@ -15,6 +17,10 @@ class MainWindowHost {
   // Panel 1 of the status bar; an empty text clears it. Lets pending window
   // events run so the text is seen during long work.
   virtual void setStatusText(const QString& text) = 0;
+  // Puts a panel of the caller's at the right end of the status bar; the
+  // window owns it from then on (the current-time display lives there, so it
+  // covers no part of the race card).
+  virtual void addStatusPanel(QWidget* panel) = 0;
 
   // Refills the date list (newest day first). The first entry is left
   // current, but the race card is not filled: callers select the day. An

@@ -9,11 +9,13 @@
 #include "mainscreen/ui/frmRVMain.h"
 #include "mainscreen/ui/MainMenus.h"
 #include "mainscreen/ui/RaceCardView.h"
+#include "FakeClocks.h"
 #include "MenuFakes.h"
 #include "platform/AppState.h"
 #include "platform/IniFile.h"
 #include "platform/UserSettings.h"
 #include "services/WatchedHorses.h"
+#include "services/ui/SharedServices.h"
 #include "settings/AppSettings.h"
 
 #include <QAction>
@@ -25,6 +27,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPointer>
+#include <QStatusBar>
 #include <QToolBar>
 #include <QTest>
 #include <QWindow>
@@ -86,6 +90,36 @@ TEST_F(MainWindowTest, SharedServicesAreCalledInOrderAtLoadClockAndUnload) {
   calls.clear();
   w->close();
   EXPECT_EQ(calls, (QStringList{"op2", "op16", "op11", "op12", "op13", "setHost null"}));
+}
+
+TEST_F(MainWindowTest, ClockIsAPanelOfTheStatusBarNotAWindowOfItsOwn) {
+  testenv::FakeClock fake{QDateTime(QDate(2024, 5, 12), QTime(9, 30, 5))};
+  testenv::ScopedClock scopedClock{fake};
+  auto w = std::make_unique<frmRVMain>(nullptr, &sharedServices());
+  w->setProcessEnd([this](int code) { endedWith = code; });
+  w->Form_Load();
+  w->show();
+  QCoreApplication::processEvents();
+
+  auto* panel = w->statusBar()->findChild<QLabel*>("lblClock");
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(panel->isVisible());
+  EXPECT_EQ(panel->text(), "2024/05/12 09:30:05");
+  EXPECT_EQ(panel->window(), w.get());
+  EXPECT_LE(panel->width(), panel->sizeHint().width() + 1);  // as small as its text
+  for (QWidget* top : QApplication::topLevelWidgets())
+    EXPECT_FALSE(top->objectName() == "lblClock" && top->isVisible()) << "a clock window of its own";
+
+  // The clock command hides it and shows it again with the time now.
+  fake.advanceSecs(60);
+  w->menus().action("mnuClock")->trigger();
+  EXPECT_TRUE(panel->isVisible());
+  EXPECT_EQ(panel->text(), "2024/05/12 09:31:05");
+
+  QPointer<QLabel> gone(panel);
+  w->close();  // the unload lets the window go: its panel goes with it
+  EXPECT_TRUE(gone.isNull());
+  EXPECT_EQ(sharedServices().host(), nullptr);
 }
 
 TEST_F(MainWindowTest, WatchMarkChangesTheCountOnTheCard) {

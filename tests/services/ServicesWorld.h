@@ -33,6 +33,7 @@ struct RecordingHost : public rv::MainWindowHost {
   QStringList selectedDays, markedRaces;
   QStringList knownDays;  // days the date list holds; empty = every day
   void setStatusText(const QString&) override {}
+  void addStatusPanel(QWidget*) override {}
   void SetCombo() override {}
   void ViewData() override { ++fills; }
   bool selectDate(const QString& d) override {

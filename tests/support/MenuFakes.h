@@ -19,6 +19,8 @@ class FakeHost : public rv::MainWindowHost {
   explicit FakeHost(QStringList& calls) : m_calls(calls) {}
 
   void setStatusText(const QString& text) override { m_calls << QStringLiteral("panel:") + text; }
+  // Not recorded: only where a panel goes, no step of a command.
+  void addStatusPanel(QWidget*) override {}
   void SetCombo() override { m_calls << QStringLiteral("SetCombo"); }
   void ViewData() override { m_calls << QStringLiteral("ViewData"); }
   bool selectDate(const QString& day) override {

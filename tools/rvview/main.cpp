@@ -3,6 +3,7 @@
 // into RVView.ini there; it shows that race and follows later hand-overs.
 #include "platform/AppState.h"
 #include "platform/Log.h"
+#include "platform/ui/UiFont.h"
 #include "settings/AppSettings.h"
 #include "viewer/ui/RaceViewerWindow.h"
 
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
     }
   }
   QApplication app(argc, argv);
+  rv::installUiFont(app);
   rv::appState().InstallDir = QDir::currentPath() + u'/';
   rv::Log::instance().SetAppName(QStringLiteral("RVView"));
   // Paths as RVMain finds them; a settings problem is logged by GetIniFile

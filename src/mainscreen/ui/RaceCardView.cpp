@@ -4,6 +4,7 @@
 #include "mainscreen/CardGrid.h"
 #include "mainscreen/ui/RaceCardTableModel.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
@@ -52,6 +53,14 @@ void RaceCardView::mouseDoubleClickEvent(QMouseEvent* event) {
     Q_EMIT cellDoubleClicked(index.column() + 1, index.row() + 1);
 }
 
+FittedCellText fitCellText(const QString& text, const QFontMetrics& metrics, int width) {
+  const int needed = metrics.horizontalAdvance(text);
+  if (needed <= width || width <= 0) return {text, 1.0};
+  const double scale = qMax(0.8, double(width) / needed);
+  const int room = int(width / scale);
+  return {needed > room ? metrics.elidedText(text, Qt::ElideRight, room) : text, scale};
+}
+
 void RaceCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                              const QModelIndex& index) const {
   const QRect r = option.rect;
@@ -66,14 +75,12 @@ void RaceCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const int align = index.data(Qt::TextAlignmentRole).toInt();
     painter->setClipRect(r);
     const QRect area = r.adjusted(2, 0, -1, 0);
-    const int needed = painter->fontMetrics().horizontalAdvance(text);
-    if (needed > area.width() && area.width() > 0) {
-      // A text a little wider than its cell is drawn narrower rather than
-      // cut off (down to 80 % of its width).
-      const double squeeze = qMax(0.8, double(area.width()) / needed);
+    const FittedCellText fitted = fitCellText(text, painter->fontMetrics(), area.width());
+    if (fitted.scale < 1.0) {
       painter->translate(area.left(), 0);
-      painter->scale(squeeze, 1.0);
-      painter->drawText(QRect(0, area.top(), qRound(area.width() / squeeze), area.height()), align, text);
+      painter->scale(fitted.scale, 1.0);
+      painter->drawText(QRect(0, area.top(), int(area.width() / fitted.scale), area.height()), align,
+                        fitted.text);
     } else {
       painter->drawText(area, align, text);
     }

@@ -6,7 +6,19 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 
+class QFontMetrics;
+
 namespace rv {
+
+// How a text is drawn in a cell `width` pixels wide: the text itself when it
+// fits; else drawn narrower as a whole (scale down to 0.8, one font and size
+// for all its characters), and what still does not fit ends in "…". The
+// text at `scale` never passes `width`.
+struct FittedCellText {
+  QString text;
+  double scale = 1.0;
+};
+FittedCellText fitCellText(const QString& text, const QFontMetrics& metrics, int width);
 
 class RaceCardView : public QTableView {
   Q_OBJECT

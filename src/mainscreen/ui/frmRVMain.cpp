@@ -401,6 +401,8 @@ void frmRVMain::setCheckView(bool down) {
   ViewData();
 }
 
+void frmRVMain::addStatusPanel(QWidget* panel) { statusBar()->addPermanentWidget(panel); }
+
 void frmRVMain::setStatusText(const QString& text) {
   m_panelStatus->setText(text);
   prompter().processEvents();

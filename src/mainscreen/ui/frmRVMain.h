@@ -45,6 +45,7 @@ class frmRVMain : public QMainWindow, public MainWindowHost {
 
   // MainWindowHost
   void setStatusText(const QString& text) override;
+  void addStatusPanel(QWidget* panel) override;
   void SetCombo() override;
   void ViewData() override;
   bool selectDate(const QString& yyyymmdd) override;

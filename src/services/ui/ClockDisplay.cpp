@@ -5,23 +5,20 @@
 
 namespace rv {
 
-ClockDisplay::ClockDisplay(QWidget* parent) : QLabel(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
+ClockDisplay::ClockDisplay(QWidget* parent) : QLabel(parent) {
   setObjectName(QStringLiteral("lblClock"));
-  setWindowTitle(QStringLiteral("現在時刻"));
+  setToolTip(QStringLiteral("現在時刻"));
   setAlignment(Qt::AlignCenter);
-  setMargin(8);
-  QFont f = font();
-  f.setPointSize(f.pointSize() + 4);
-  f.setBold(true);
-  setFont(f);
+  // As small as its text, in the status bar's own font like the other panels.
+  setContentsMargins(4, 0, 4, 0);
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
   m_timer.setInterval(1000);
   connect(&m_timer, &QTimer::timeout, this, &ClockDisplay::refresh);
 }
 
 void ClockDisplay::showAndRefresh() {
   refresh();
-  show();
-  raise();
+  if (parentWidget()) show();
   m_timer.start();
 }
 

@@ -1,6 +1,7 @@
-// The small always-on-top display of the current time that the clock
-// command shows: the time of the Clock seam, refreshed every second while
-// it is shown.
+// The current-time display that the clock command shows: a panel of the main
+// window's status bar with the time of the Clock seam ("yyyy/MM/dd
+// HH:mm:ss"), refreshed every second while it is shown. It is never a window
+// of its own, so it covers no part of the race card.
 #pragma once
 
 #include <QLabel>
@@ -13,7 +14,9 @@ class ClockDisplay : public QLabel {
  public:
   explicit ClockDisplay(QWidget* parent = nullptr);
 
-  // Shows the display and writes the time now.
+  // Writes the time now, shows the panel and refreshes it every second. A
+  // display that no window has taken only keeps its text: it never shows as
+  // a window of its own.
   void showAndRefresh();
   // Hides it and stops refreshing.
   void hideDisplay();

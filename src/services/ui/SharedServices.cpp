@@ -2,6 +2,7 @@
 #include "services/ui/SharedServices.h"
 
 #include "services/DatabaseMaintenance.h"
+#include "services/MainWindowHost.h"
 #include "services/ui/ClockDisplay.h"
 #include "services/ui/HorseSearchDialog.h"
 #include "services/ui/RaceSearchDialog.h"
@@ -28,6 +29,9 @@ SharedServices& SharedServices::instance() {
 }
 
 void SharedServices::setHost(MainWindowHost* host) {
+  // The clock panel belongs to the window that took it; another window (or
+  // none) gets a panel of its own when it shows the clock.
+  if (host != m_host) delete m_clock;
   m_host = host;
   if (m_raceSearch) m_raceSearch->setHost(host);
   if (m_horseSearch) m_horseSearch->setHost(host);
@@ -35,7 +39,12 @@ void SharedServices::setHost(MainWindowHost* host) {
 }
 
 ClockDisplay* SharedServices::clockDisplay() {
-  if (!m_clock) m_clock = new ClockDisplay;
+  // A panel of the main window's status bar; the window owns it, so it goes
+  // with the window and a later window gets a new one.
+  if (!m_clock) {
+    m_clock = new ClockDisplay;
+    if (m_host) m_host->addStatusPanel(m_clock);
+  }
   return m_clock;
 }
 

@@ -2,8 +2,8 @@
 // the operations the main window and its menus hand over to it. What each
 // operation does here:
 //
-//   1   shows the small current-time display and refreshes it (window load,
-//       clock command)
+//   1   shows the current-time panel in the main window's status bar and
+//       refreshes it (window load, clock command)
 //   2   hides the current-time display (clock command, unload)
 //   3   prepares the component at window load; returns 0
 //   4   compacts the suite's databases in the install folder and the VOZA
