@@ -20,6 +20,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDeadlineTimer>
+#include <QThread>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -229,6 +231,57 @@ TEST_F(MainWindowTest, TheDateListKeepsEachDayAndTheCardItsRaceKeys) {
   EXPECT_EQ(iniReadString("RVView", "RACE_KEY", "", viewerIniPath()), key);
   qunsetenv("RV_TEST_MARKER");
   settings().RvMdbPath = rvMdb;
+  w->close();
+}
+
+TEST_F(MainWindowTest, TheCardTakesTheKeyboardOnAClickAndItsKeysWorkTheMarkedRace) {
+  const QString day = currentDay();
+  ASSERT_TRUE(QFile::copy(QStringLiteral(RV_TEST_HELPERS_DIR) + "/touch_marker", m_install + "/RVView.exe"));
+  const QString started = m_install + "/viewer-started";
+  qputenv("RV_TEST_MARKER", QFile::encodeName(started));
+  auto w = load();
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+  RaceCardView* view = w->gridView();
+  auto* dates = w->findChild<QComboBox*>("cmbDate");
+  dates->setFocus();
+  ASSERT_TRUE(dates->hasFocus());
+
+  // A click on race 1 of the first venue takes the keyboard from the list.
+  const QRect first = view->visualRect(view->model()->index(1, 3));
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, first.center());
+  EXPECT_TRUE(view->hasFocus());
+  EXPECT_EQ(w->markedRaceKey(), raceKey(day, 1, 1));
+
+  // Arrow keys move the marker across venues and races; the day stays.
+  const std::pair<Qt::Key, QString> steps[] = {
+      {Qt::Key_Right, raceKey(day, 2, 1)}, {Qt::Key_Down, raceKey(day, 2, 2)},
+      {Qt::Key_Right, raceKey(day, 3, 2)}, {Qt::Key_Right, raceKey(day, 3, 2)},
+      {Qt::Key_Left, raceKey(day, 2, 2)},  {Qt::Key_Left, raceKey(day, 1, 2)},
+      {Qt::Key_Up, raceKey(day, 1, 1)},    {Qt::Key_Up, raceKey(day, 1, 1)},
+      {Qt::Key_Down, raceKey(day, 1, 2)}};
+  for (const auto& [key, race] : steps) {
+    QTest::keyClick(view, key);
+    EXPECT_EQ(w->markedRaceKey(), race) << key;
+  }
+  EXPECT_EQ(w->currentDate(), day);
+  EXPECT_EQ(dates->currentIndex(), 0);
+
+  // Enter opens the marked race in the viewer as a double click does.
+  QTest::keyClick(view, Qt::Key_Return);
+  EXPECT_EQ(iniReadString("RVView", "RACE_KEY", "", viewerIniPath()), raceKey(day, 1, 2));
+  QDeadlineTimer deadline(5000);
+  while (!QFile::exists(started) && !deadline.hasExpired()) QThread::msleep(20);
+  EXPECT_TRUE(QFile::exists(started));
+  qunsetenv("RV_TEST_MARKER");
+
+  // The menu key and Shift+F10 open the race's menu.
+  for (const auto& [key, mods] : {std::pair{Qt::Key_Menu, Qt::KeyboardModifiers{}},
+                                  std::pair{Qt::Key_F10, Qt::KeyboardModifiers{Qt::ShiftModifier}}}) {
+    QTest::keyClick(view, key, mods);
+    EXPECT_TRUE(w->raceMenu()->isVisible()) << key;
+    w->raceMenu()->hide();
+  }
   w->close();
 }
 

@@ -118,6 +118,10 @@ void frmRVMain::buildControls() {
   // keyboard or wheel, the index signals only for a different day. Changes
   // made by code (the load, selectDate) fill the card themselves.
   connect(m_cmbDate, &QComboBox::activated, this, [this] { ViewData(); });
+  // The wheel changes the day only when the list has the keyboard: a wheel
+  // turned over it on the way to the card changes nothing.
+  m_cmbDate->setFocusPolicy(Qt::StrongFocus);
+  m_cmbDate->installEventFilter(this);
 
   m_cmdKako = new QPushButton(QStringLiteral("過去の重賞..."), client);
   m_cmdKako->setObjectName(QStringLiteral("cmdKako"));
@@ -138,6 +142,9 @@ void frmRVMain::buildControls() {
   connect(m_sprData, &RaceCardView::cellClicked, this, &frmRVMain::sprData_Click);
   connect(m_sprData, &RaceCardView::cellDoubleClicked, this, &frmRVMain::sprData_DblClick);
   connect(m_sprData, &RaceCardView::cellRightClicked, this, &frmRVMain::sprData_RightClick);
+  connect(m_sprData, &RaceCardView::stepRequested, this, &frmRVMain::sprData_Step);
+  connect(m_sprData, &RaceCardView::openRequested, this, &frmRVMain::sprData_OpenMarked);
+  connect(m_sprData, &RaceCardView::menuRequested, this, &frmRVMain::sprData_MenuKey);
 
   // The toolbar area above the card can change its height while the window
   // keeps its size (a toolbar moved, hidden or wrapped); the card is laid
@@ -211,6 +218,9 @@ void frmRVMain::Form_Load() {
   if (m_cmbDate->count() > 0) {
     m_cmbDate->setCurrentIndex(0);
     ViewData();
+    // The keyboard starts on the card: its arrow keys move the marker, not
+    // the day.
+    m_sprData->setFocus();
   }
 
   // Add-in toolbar menu: built here once the add-in toolbar is installed.
@@ -294,6 +304,7 @@ void frmRVMain::resizeEvent(QResizeEvent* event) {
 
 bool frmRVMain::eventFilter(QObject* watched, QEvent* event) {
   if (watched == centralWidget() && event->type() == QEvent::Resize) Form_Resize();
+  if (watched == m_cmbDate && event->type() == QEvent::Wheel && !m_cmbDate->hasFocus()) return true;
   return QMainWindow::eventFilter(watched, event);
 }
 
@@ -429,6 +440,23 @@ void frmRVMain::sprData_RightClick(int col, int row, const QPoint& globalPos) {
 
 void frmRVMain::sprData_DblClick(int col, int row) {
   m_raceDay->doubleClick(col, row);
+}
+
+void frmRVMain::sprData_Step(CardStep step) { m_raceDay->step(step); }
+
+void frmRVMain::sprData_OpenMarked() {
+  if (m_raceDay->markedRaceKey().isEmpty()) return;
+  const CardGrid& grid = m_raceDay->grid();
+  sprData_DblClick(grid.currentColumn(), grid.currentRow());
+}
+
+void frmRVMain::sprData_MenuKey() {
+  if (m_raceDay->markedRaceKey().isEmpty()) return;
+  const CardGrid& grid = m_raceDay->grid();
+  const int col = grid.currentColumn(), row = grid.currentRow();
+  // The menu opens at the marked race's cell, as it would under the pointer.
+  const QRect cell = m_sprData->visualRect(m_model->index(row - 1, col - 1));
+  sprData_RightClick(col, row, m_sprData->viewport()->mapToGlobal(cell.center()));
 }
 
 void frmRVMain::cmdKako_Click() {
