@@ -120,6 +120,15 @@ struct RaceTextFields {
 };
 QString composeRaceText(const RaceTextFields& f);
 
+// The tip of a race cell: the race text and, on a second line, the post
+// time (発走時間 "hhmm" as "hh:mm"), the number of runners (頭数) and the
+// course (芝ダート and 距離), e.g. "発走 15:25 / 16頭 / 芝1600m". A part
+// whose column is empty (or 頭数 0) is left out; without any part the tip
+// is the race text alone.
+QString composeRaceToolTip(const QString& raceText, const QString& postTime,
+                           const QString& runners, const QString& surface,
+                           const QString& distance);
+
 // A memo colour tag's value as a colour: the default when the value is
 // empty or not a whole number (`ok` false in that case only).
 quint32 memoColour(const QString& memo, const QString& tag, quint32 defaultColour, bool& ok);

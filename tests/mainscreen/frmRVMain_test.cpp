@@ -252,6 +252,10 @@ TEST_F(MainWindowTest, TheCardTakesTheKeyboardOnAClickAndItsKeysWorkTheMarkedRac
   QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, first.center());
   EXPECT_TRUE(view->hasFocus());
   EXPECT_EQ(w->markedRaceKey(), raceKey(day, 1, 1));
+  // Its tip names the post time, the runners and the course.
+  const QString tip = view->model()->index(1, 3).data(Qt::ToolTipRole).toString();
+  EXPECT_TRUE(tip.startsWith(w->grid().cell(4, 2).text.trimmed() + "\n発走 ")) << tip.toStdString();
+  EXPECT_TRUE(tip.contains("頭 / ")) << tip.toStdString();
 
   // Arrow keys move the marker across venues and races; the day stays.
   const std::pair<Qt::Key, QString> steps[] = {
