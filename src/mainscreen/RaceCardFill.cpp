@@ -143,6 +143,12 @@ quint32 memoColour(const QString& memo, const QString& tag, quint32 defaultColou
   return static_cast<quint32>(n);
 }
 
+QString RaceDayEntry::listText() const {
+  if (!day.isValid()) return text;
+  static const QString weekdays = QStringLiteral("月火水木金土日");
+  return text + QStringLiteral(" (") + weekdays[day.dayOfWeek() - 1] + QLatin1Char(')');
+}
+
 std::optional<QStringList> RaceCardFill::SetCombo() {
   const std::optional<QVector<RaceDayEntry>> entries = dayEntries();
   if (!entries) return std::nullopt;

@@ -43,6 +43,10 @@ inline const QString kNoDataMessage = QStringLiteral("データ不整合発生")
 struct RaceDayEntry {
   QString text;
   QDate day;
+  // The entry as the list shows it: the day's text with its weekday, e.g.
+  // "2026/12/13 (日)"; the text alone when the day is not a date. Readers of
+  // the day use `day` (or `text`), never this.
+  QString listText() const;
 };
 
 class RaceCardFill {

@@ -48,6 +48,16 @@ TEST_F(RaceCardTest, DateListHoldsBothTablesNewestFirst) {
   EXPECT_EQ(days, sorted);
 }
 
+TEST(RaceDayEntryText, TheListShowsTheWeekdayOfADay) {
+  const std::pair<RaceDayEntry, QString> cases[] = {
+      {{"2026/12/13", QDate(2026, 12, 13)}, "2026/12/13 (日)"},
+      {{"2024/05/13", QDate(2024, 5, 13)}, "2024/05/13 (月)"},
+      {{"2024/05/18", QDate(2024, 5, 18)}, "2024/05/18 (土)"},
+      {{"2024/13/01", QDate()}, "2024/13/01"},  // not a date: the text alone
+  };
+  for (const auto& [entry, shown] : cases) EXPECT_EQ(entry.listText(), shown);
+}
+
 TEST_F(RaceCardTest, DateListFailures) {
   // The working database cannot be opened: no list, the caller keeps its own.
   const QString rvMdb = settings().RvMdbPath;

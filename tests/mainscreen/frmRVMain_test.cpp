@@ -70,7 +70,7 @@ class MainWindowTest : public cardtest::CardWorld {
     QCoreApplication::processEvents();
   }
   int indexOfDay(frmRVMain& w, const QString& ymd) {
-    return w.findChild<QComboBox*>("cmbDate")->findText(jet::displayText(*jet::dateFromYmd(ymd)));
+    return w.findChild<QComboBox*>("cmbDate")->findData(*jet::dateFromYmd(ymd));
   }
   int endedWith = -1;
   QStringList calls;
@@ -286,6 +286,32 @@ TEST_F(MainWindowTest, TheCardTakesTheKeyboardOnAClickAndItsKeysWorkTheMarkedRac
     EXPECT_TRUE(w->raceMenu()->isVisible()) << key;
     w->raceMenu()->hide();
   }
+  w->close();
+}
+
+TEST_F(MainWindowTest, TheDateListShowsTheWeekdayWhileItsReadersGetTheDay) {
+  auto w = load();
+  auto* dates = w->findChild<QComboBox*>("cmbDate");
+  ASSERT_GT(dates->count(), 1);
+  const QString weekdays = "月火水木金土日";
+  for (int i = 0; i < dates->count(); ++i) {
+    const QDate day = dates->itemData(i).toDate();
+    EXPECT_EQ(dates->itemText(i),
+              jet::displayText(day) + " (" + weekdays[day.dayOfWeek() - 1] + ")");
+  }
+  EXPECT_EQ(w->currentDateText(), jet::displayText(*jet::dateFromYmd(currentDay())));
+
+  // A day chosen by code or by the user: the readers get the day alone.
+  ASSERT_TRUE(w->selectDate(pastDay()));
+  EXPECT_EQ(w->currentDate(), pastDay());
+  EXPECT_EQ(w->currentDateText(), jet::displayText(*jet::dateFromYmd(pastDay())));
+  chooseDay(*w, indexOfDay(*w, currentDay()));
+  EXPECT_EQ(w->currentDate(), currentDay());
+
+  // The today analysis is handed the day without its weekday.
+  w->menus().action("mnuTodayAna")->trigger();
+  EXPECT_EQ(GetAppSetting("RVToday", "Today", "Date"),
+            jet::displayText(*jet::dateFromYmd(currentDay())));
   w->close();
 }
 

@@ -47,6 +47,9 @@ const QString kFormName = QStringLiteral("frmRVMain");
 const QString kNoDataText = QStringLiteral("「DEruz」を使用してVOZAデータを取得してください");
 
 // Grid position inside the window's client area, in pixels.
+// The date list's entries: the day as a date (Qt::UserRole, currentData)
+// and the day's text "yyyy/mm/dd" without the weekday the list shows.
+constexpr int kDayTextRole = Qt::UserRole + 1;
 constexpr int kGridLeftPx = 4;
 constexpr int kGridTopPx = 34;
 
@@ -363,7 +366,11 @@ void frmRVMain::SetCombo() {
   // from the list's text.
   if (const std::optional<QVector<RaceDayEntry>> days = RaceCardFill::dayEntries()) {
     m_cmbDate->clear();
-    for (const RaceDayEntry& d : *days) m_cmbDate->addItem(d.text, d.day);
+    for (const RaceDayEntry& d : *days) {
+      // Shown with its weekday; the day's own text is kept beside it.
+      m_cmbDate->addItem(d.listText(), d.day);
+      m_cmbDate->setItemData(m_cmbDate->count() - 1, d.text, kDayTextRole);
+    }
   }
   // Without a day the grid is hidden, so the no-data label behind it shows
   // (at load, also when the working database did not open, and after the
@@ -375,7 +382,7 @@ void frmRVMain::ViewData() {
   // Without a day in the list the card stays hidden behind the no-data
   // label; there is nothing to fill.
   if (m_cmbDate->count() == 0) return;
-  const FillResult r = m_raceDay->fill(m_cmbDate->currentData().toDate(), m_cmbDate->currentText());
+  const FillResult r = m_raceDay->fill(m_cmbDate->currentData().toDate(), currentDateText());
   if (r != FillResult::Failed) m_panelCheck->setText(m_raceDay->checkPanelText());
   if (r == FillResult::Filled) ForceForeground(this);
 }
@@ -393,7 +400,11 @@ bool frmRVMain::selectDate(const QString& yyyymmdd) {
 QString frmRVMain::currentDate() const {
   return m_cmbDate->count() > 0 ? m_raceDay->currentDate() : QString();
 }
-QString frmRVMain::currentDateText() const { return m_cmbDate->currentText(); }
+QString frmRVMain::currentDateText() const {
+  // The day's own text, not the shown one with its weekday.
+  const QVariant text = m_cmbDate->currentData(kDayTextRole);
+  return text.isValid() ? text.toString() : m_cmbDate->currentText();
+}
 QString frmRVMain::tablePrefix() const { return m_raceDay->tablePrefix(); }
 
 // The two-state button has already taken its new state when it is clicked:
