@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QThread>
+#include <QWheelEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -286,6 +287,21 @@ TEST_F(MainWindowTest, TheCardTakesTheKeyboardOnAClickAndItsKeysWorkTheMarkedRac
     EXPECT_TRUE(w->raceMenu()->isVisible()) << key;
     w->raceMenu()->hide();
   }
+
+  // The wheel over the date list changes the day only while the list has
+  // the keyboard.
+  const auto wheelDown = [&] {
+    QWheelEvent wheel(QPointF(5, 5), dates->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(dates, &wheel);
+  };
+  wheelDown();
+  EXPECT_EQ(dates->currentIndex(), 0);
+  EXPECT_EQ(w->currentDate(), day);
+  dates->setFocus();
+  wheelDown();
+  EXPECT_EQ(dates->currentIndex(), 1);
+  EXPECT_NE(w->currentDate(), day);
   w->close();
 }
 
