@@ -37,6 +37,7 @@ struct CardCell {
   bool emphasis = false;
   CellAlign align = CellAlign::Default;
   bool buttonFace = false;  // background is the system's button-face colour
+  QString toolTip;          // the fill's tip for the cell ("" for none)
 };
 
 // Borders of one cell; a side without a border has no colour.

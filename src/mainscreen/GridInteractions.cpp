@@ -32,6 +32,30 @@ void sprDataClick(SelectionMarker& marker, const MarkableGrid& grid, int col, in
   for (int c : blockColumnsOf(col)) marker.mark(c, row, true, 0);
 }
 
+std::optional<CardCellPos> nextRaceCell(const CardGrid& grid, int col, int row, CardStep step) {
+  const int lastRow = grid.rowCount();
+  const auto hasRace = [&](int c, int r) {
+    return isRaceCell(c, r) && r <= lastRow && !grid.raceKey(c, r).isEmpty();
+  };
+  if (!hasRace(col, row)) {
+    // Nothing marked yet: the first race of the first venue that has one.
+    for (int block = 0; block < 3; ++block)
+      for (int r = 2; r <= lastRow; ++r)
+        if (hasRace(3 * block + 4, r)) return CardCellPos{3 * block + 4, r};
+    return std::nullopt;
+  }
+  if (step == CardStep::Up || step == CardStep::Down) {
+    const int d = step == CardStep::Down ? 1 : -1;
+    for (int r = row + d; r >= 2 && r <= lastRow; r += d)
+      if (hasRace(col, r)) return CardCellPos{col, r};
+    return std::nullopt;
+  }
+  const int d = step == CardStep::Right ? 3 : -3;
+  for (int c = col + d; c >= 2 && c <= CardGrid::kColumns; c += d)
+    if (hasRace(c, row)) return CardCellPos{c, row};
+  return std::nullopt;
+}
+
 QString viewerIniPath() {
   const QString dir = appState().InstallDir.isEmpty() ? QDir::currentPath() + QLatin1Char('/')
                                                       : appState().InstallDir;

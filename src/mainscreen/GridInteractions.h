@@ -10,6 +10,8 @@
 #include <QString>
 #include <QVector>
 
+#include <optional>
+
 namespace rv {
 
 // The venue block (0, 1, 2) of grid column `col` (2..10).
@@ -18,6 +20,26 @@ int blockOfColumn(int col);
 QVector<int> blockColumnsOf(int col);
 // True when (col, row) is a race cell: column 2..10, row 2..13.
 bool isRaceCell(int col, int row);
+
+// A step of the keyboard's marker: Up/Down within a venue over its race
+// numbers, Left/Right across venues to the same race number.
+enum class CardStep { Up, Down, Left, Right };
+
+// A cell of the grid (1-based column and row).
+struct CardCellPos {
+  int col = 0;
+  int row = 0;
+  bool operator==(const CardCellPos&) const = default;
+};
+
+// The race cell a step in direction `step` leads to from (col, row): the
+// next race of the same venue up or down, or the same race number at the
+// next venue left or right that holds it (the column keeps its place in
+// the venue block). Cells without a race and rows the grid does not show
+// are skipped. From a cell that is not a race cell every step leads to the
+// card's first race. No cell when there is no race in that direction (or
+// none on the card).
+std::optional<CardCellPos> nextRaceCell(const CardGrid& grid, int col, int row, CardStep step);
 
 // Click on (col, row): unmarks the race at the grid's current cell and marks
 // the three cells of the race under the pointer. Column 1 and row 1 change

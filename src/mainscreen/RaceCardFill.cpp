@@ -13,6 +13,8 @@
 #include "platform/Prompter.h"
 #include "settings/AppSettings.h"
 
+#include <algorithm>
+
 namespace rv {
 
 namespace {
@@ -109,6 +111,25 @@ QString composeRaceText(const RaceTextFields& f) {
   return text + QStringLiteral(" (") + f.surface + f.distance + QLatin1Char(')');
 }
 
+QString composeRaceToolTip(const QString& raceText, const QString& postTime,
+                           const QString& runners, const QString& surface,
+                           const QString& distance) {
+  QStringList parts;
+  const QString time = jet::trim(postTime);
+  const bool hhmm = time.size() == 4 && std::all_of(time.begin(), time.end(), [](QChar ch) { return ch.isDigit(); });
+  if (hhmm)
+    parts << QStringLiteral("発走 ") + time.left(2) + QLatin1Char(':') + time.mid(2);
+  else if (!time.isEmpty())
+    parts << QStringLiteral("発走 ") + time;
+  const QString count = jet::trim(runners);
+  if (!count.isEmpty() && count != QLatin1String("0")) parts << count + QStringLiteral("頭");
+  const QString length = jet::trim(distance);
+  if (!length.isEmpty()) parts << jet::trim(surface) + length + QLatin1Char('m');
+  const QString text = jet::trim(raceText);
+  if (parts.isEmpty()) return text;
+  return text + QLatin1Char('\n') + parts.join(QStringLiteral(" / "));
+}
+
 quint32 memoColour(const QString& memo, const QString& tag, quint32 defaultColour, bool& ok) {
   ok = true;
   const QString value = GetMemoTag(memo, tag);
@@ -120,6 +141,12 @@ quint32 memoColour(const QString& memo, const QString& tag, quint32 defaultColou
     return defaultColour;
   }
   return static_cast<quint32>(n);
+}
+
+QString RaceDayEntry::listText() const {
+  if (!day.isValid()) return text;
+  static const QString weekdays = QStringLiteral("月火水木金土日");
+  return text + QStringLiteral(" (") + weekdays[day.dayOfWeek() - 1] + QLatin1Char(')');
 }
 
 std::optional<QStringList> RaceCardFill::SetCombo() {
@@ -308,7 +335,7 @@ FillResult RaceCardFill::fillRaceCard(jet::Database& db) {
       QStringLiteral("C芝ダ障害.芝ダート, ") + p + QStringLiteral("番組データ.距離, ") + p +
       QStringLiteral("番組データ.レース名, ") + p + QStringLiteral("番組データ.レース名短縮, ") + p +
       QStringLiteral("番組データ.グレード, ") + p + QStringLiteral("番組データ.チェック, ") + p +
-      QStringLiteral("番組データ.ユーザメモ ") +
+      QStringLiteral("番組データ.頭数, ") + p + QStringLiteral("番組データ.ユーザメモ ") +
       QStringLiteral("FROM (((") + p + QStringLiteral("番組データ ") +
       QStringLiteral("INNER JOIN C芝ダ障害 ON ") + p +
       QStringLiteral("番組データ.芝ダ障害コード = C芝ダ障害.芝ダ障害コード) ") +
@@ -364,7 +391,10 @@ FillResult RaceCardFill::fillRaceCard(jet::Database& db) {
     f.condition = rec.Value(QStringLiteral("競走条件"));
     f.surface = rec.Value(QStringLiteral("芝ダート"));
     f.distance = rec.Value(QStringLiteral("距離"));
-    m_grid.at(raceCol, row)->text = cellText(composeRaceText(f));
+    CardCell* raceCell = m_grid.at(raceCol, row);
+    raceCell->text = cellText(composeRaceText(f));
+    raceCell->toolTip = composeRaceToolTip(raceCell->text, rec.Value(QStringLiteral("発走時間")),
+                                           rec.Value(QStringLiteral("頭数")), f.surface, f.distance);
     m_grid.setRaceKey(raceCol, row, key);
   }
   return FillResult::Filled;

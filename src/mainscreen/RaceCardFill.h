@@ -43,6 +43,10 @@ inline const QString kNoDataMessage = QStringLiteral("データ不整合発生")
 struct RaceDayEntry {
   QString text;
   QDate day;
+  // The entry as the list shows it: the day's text with its weekday, e.g.
+  // "2026/12/13 (日)"; the text alone when the day is not a date. Readers of
+  // the day use `day` (or `text`), never this.
+  QString listText() const;
 };
 
 class RaceCardFill {
@@ -119,6 +123,15 @@ struct RaceTextFields {
   QString grade, shortName, name, shortCondition, kind, condition, surface, distance;
 };
 QString composeRaceText(const RaceTextFields& f);
+
+// The tip of a race cell: the race text and, on a second line, the post
+// time (発走時間 "hhmm" as "hh:mm"), the number of runners (頭数) and the
+// course (芝ダート and 距離), e.g. "発走 15:25 / 16頭 / 芝1600m". A part
+// whose column is empty (or 頭数 0) is left out; without any part the tip
+// is the race text alone.
+QString composeRaceToolTip(const QString& raceText, const QString& postTime,
+                           const QString& runners, const QString& surface,
+                           const QString& distance);
 
 // A memo colour tag's value as a colour: the default when the value is
 // empty or not a whole number (`ok` false in that case only).

@@ -46,6 +46,15 @@ void ShownRaceDay::click(int col, int row) {
   Q_EMIT markerMoved(col, row);
 }
 
+bool ShownRaceDay::step(CardStep step) {
+  if (!m_grid.visible()) return false;
+  const std::optional<CardCellPos> next =
+      nextRaceCell(m_grid, m_grid.currentColumn(), m_grid.currentRow(), step);
+  if (!next) return false;
+  click(next->col, next->row);
+  return true;
+}
+
 QString ShownRaceDay::doubleClick(int col, int row) { return sprDataDblClick(m_grid, col, row); }
 
 bool ShownRaceDay::markRace(const QString& raceKey) {

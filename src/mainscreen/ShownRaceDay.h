@@ -11,6 +11,7 @@
 #pragma once
 
 #include "mainscreen/CardGrid.h"
+#include "mainscreen/GridInteractions.h"
 #include "mainscreen/RaceCardFill.h"
 #include "mainscreen/SelectionMarker.h"
 
@@ -53,6 +54,9 @@ class ShownRaceDay : public QObject {
   // Click on (col, row): marks the race under the pointer and unmarks the
   // previous one. Header cells change nothing.
   void click(int col, int row);
+  // The keyboard's step from the current race (see nextRaceCell): marks
+  // the race it leads to as a click does; false when there is none.
+  bool step(CardStep step);
   // Double click on (col, row): hands the race's stored key to the data
   // viewer; returns it, "" for a cell without a race.
   QString doubleClick(int col, int row);

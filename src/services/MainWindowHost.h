@@ -34,7 +34,8 @@ class MainWindowHost {
   virtual bool selectDate(const QString& yyyymmdd) = 0;
   // The shown day as yyyymmdd; empty when the list is empty.
   virtual QString currentDate() const = 0;
-  // The date list's text as shown ("yyyy/mm/dd").
+  // The chosen entry's day as "yyyy/mm/dd" (the list itself shows it
+  // with its weekday; an entry whose day is not a date gives its text).
   virtual QString currentDateText() const = 0;
   // "T" when the shown day is in the current-week tables, "D" for the
   // stored past races.

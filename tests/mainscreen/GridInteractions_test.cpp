@@ -76,6 +76,56 @@ TEST(GridClick, CardTextIsTabSeparatedRows) {
   EXPECT_EQ(cardText(grid), "");
 }
 
+// A card of three venues: the first runs races 1-12, the second only 1-4,
+// the third 1-12 without race 3.
+CardGrid stepCard() {
+  CardGrid grid;
+  for (int row = 2; row <= 13; ++row) {
+    grid.setRaceKey(2, row, QString("A%1").arg(row));
+    if (row <= 5) grid.setRaceKey(5, row, QString("B%1").arg(row));
+    if (row != 4) grid.setRaceKey(8, row, QString("C%1").arg(row));
+  }
+  return grid;
+}
+
+TEST(GridStep, NextRaceCellByDirection) {
+  const CardGrid grid = stepCard();
+  struct Case {
+    int col, row;
+    CardStep step;
+    std::optional<CardCellPos> to;
+  };
+  const Case cases[] = {
+      {4, 3, CardStep::Down, CardCellPos{4, 4}},
+      {4, 3, CardStep::Up, CardCellPos{4, 2}},
+      {4, 2, CardStep::Up, std::nullopt},       // first race: nowhere up
+      {4, 13, CardStep::Down, std::nullopt},    // last race: nowhere down
+      {7, 5, CardStep::Down, std::nullopt},     // venue 2 ends with race 4
+      {10, 5, CardStep::Up, CardCellPos{10, 3}},   // race 3 is skipped
+      {10, 3, CardStep::Down, CardCellPos{10, 5}},
+      {4, 3, CardStep::Right, CardCellPos{7, 3}},  // same race, next venue
+      {3, 10, CardStep::Right, CardCellPos{9, 10}},  // venue 2 has no race 9
+      {9, 10, CardStep::Left, CardCellPos{3, 10}},
+      {5, 2, CardStep::Left, CardCellPos{2, 2}},
+      {4, 4, CardStep::Right, CardCellPos{7, 4}},
+      {7, 4, CardStep::Right, std::nullopt},    // venue 3 has no race 3
+      {10, 2, CardStep::Right, std::nullopt},
+      {2, 2, CardStep::Left, std::nullopt},
+      {1, 1, CardStep::Down, CardCellPos{4, 2}},  // nothing marked: first race
+      {1, 1, CardStep::Left, CardCellPos{4, 2}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(nextRaceCell(grid, c.col, c.row, c.step), c.to)
+        << c.col << "," << c.row << " step " << int(c.step);
+}
+
+TEST(GridStep, RowsCutOffAndEmptyCardsLeadNowhere) {
+  CardGrid grid = stepCard();
+  grid.setRowCount(6);
+  EXPECT_EQ(nextRaceCell(grid, 4, 6, CardStep::Down), std::nullopt);
+  EXPECT_EQ(nextRaceCell(CardGrid{}, 1, 1, CardStep::Down), std::nullopt);
+}
+
 // The viewer is a small helper program in the install folder that leaves a
 // marker file when it is started.
 class DoubleClickTest : public cardtest::CardWorld {

@@ -48,6 +48,16 @@ TEST_F(RaceCardTest, DateListHoldsBothTablesNewestFirst) {
   EXPECT_EQ(days, sorted);
 }
 
+TEST(RaceDayEntryText, TheListShowsTheWeekdayOfADay) {
+  const std::pair<RaceDayEntry, QString> cases[] = {
+      {{"2026/12/13", QDate(2026, 12, 13)}, "2026/12/13 (日)"},
+      {{"2024/05/13", QDate(2024, 5, 13)}, "2024/05/13 (月)"},
+      {{"2024/05/18", QDate(2024, 5, 18)}, "2024/05/18 (土)"},
+      {{"2024/13/01", QDate()}, "2024/13/01"},  // not a date: the text alone
+  };
+  for (const auto& [entry, shown] : cases) EXPECT_EQ(entry.listText(), shown);
+}
+
 TEST_F(RaceCardTest, DateListFailures) {
   // The working database cannot be opened: no list, the caller keeps its own.
   const QString rvMdb = settings().RvMdbPath;
@@ -128,6 +138,25 @@ TEST_F(RaceCardTest, RaceTextFromGradeNamesAndCondition) {
   EXPECT_EQ(text(4, rowOf(k3)), "３歳 未勝利 (芝1600)");
   EXPECT_TRUE(text(4, rowOf(k4)).startsWith("G3 ")) << text(4, rowOf(k4)).toStdString();
   EXPECT_TRUE(text(4, rowOf(k4)).contains(" １勝クラス (")) << text(4, rowOf(k4)).toStdString();
+}
+
+TEST_F(RaceCardTest, RaceCellTipGivesPostTimeRunnersAndCourse) {
+  const QString day = currentDay();
+  const QString full = raceKey(day, 1, 5), bare = raceKey(day, 2, 5), odd = raceKey(day, 3, 5);
+  const QString where = " WHERE レースキー = '";
+  exec("UPDATE T番組データ SET 発走時間 = '1525', 頭数 = 16, 芝ダ障害コード = '1', 距離 = 1600" + where + full + "'");
+  exec("UPDATE T番組データ SET 発走時間 = NULL, 頭数 = 0, 距離 = NULL" + where + bare + "'");
+  exec("UPDATE T番組データ SET 発走時間 = '9:5', 頭数 = NULL, 芝ダ障害コード = '2', 距離 = 1200" + where + odd + "'");
+  ASSERT_EQ(fill(day), FillResult::Filled);
+  const CardCell& a = grid.cell(4, rowOf(full));
+  EXPECT_EQ(a.toolTip, a.text.trimmed() + "\n発走 15:25 / 16頭 / 芝1600m");
+  const CardCell& b = grid.cell(7, rowOf(bare));
+  EXPECT_EQ(b.toolTip, b.text.trimmed());
+  const CardCell& c = grid.cell(10, rowOf(odd));
+  // The course's surface is the one the race text shows: "(<surface>1200)".
+  const QString surface = c.text.section('(', -1).chopped(5);
+  EXPECT_EQ(c.toolTip, c.text.trimmed() + "\n発走 9:5 / " + surface + "1200m");
+  EXPECT_EQ(grid.cell(3, rowOf(full)).toolTip, "");  // the check cell has no tip
 }
 
 TEST_F(RaceCardTest, HalfWidthShortCondition) {

@@ -22,6 +22,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDeadlineTimer>
+#include <QThread>
+#include <QWheelEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -72,7 +75,7 @@ class MainWindowTest : public cardtest::CardWorld {
     QCoreApplication::processEvents();
   }
   int indexOfDay(frmRVMain& w, const QString& ymd) {
-    return w.findChild<QComboBox*>("cmbDate")->findText(jet::displayText(*jet::dateFromYmd(ymd)));
+    return w.findChild<QComboBox*>("cmbDate")->findData(*jet::dateFromYmd(ymd));
   }
   int endedWith = -1;
   QStringList calls;
@@ -263,6 +266,102 @@ TEST_F(MainWindowTest, TheDateListKeepsEachDayAndTheCardItsRaceKeys) {
   EXPECT_EQ(iniReadString("RVView", "RACE_KEY", "", viewerIniPath()), key);
   qunsetenv("RV_TEST_MARKER");
   settings().RvMdbPath = rvMdb;
+  w->close();
+}
+
+TEST_F(MainWindowTest, TheCardTakesTheKeyboardOnAClickAndItsKeysWorkTheMarkedRace) {
+  const QString day = currentDay();
+  ASSERT_TRUE(QFile::copy(QStringLiteral(RV_TEST_HELPERS_DIR) + "/touch_marker", m_install + "/RVView.exe"));
+  const QString started = m_install + "/viewer-started";
+  qputenv("RV_TEST_MARKER", QFile::encodeName(started));
+  auto w = load();
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+  RaceCardView* view = w->gridView();
+  auto* dates = w->findChild<QComboBox*>("cmbDate");
+  dates->setFocus();
+  ASSERT_TRUE(dates->hasFocus());
+
+  // A click on race 1 of the first venue takes the keyboard from the list.
+  const QRect first = view->visualRect(view->model()->index(1, 3));
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, first.center());
+  EXPECT_TRUE(view->hasFocus());
+  EXPECT_EQ(w->markedRaceKey(), raceKey(day, 1, 1));
+  // Its tip names the post time, the runners and the course.
+  const QString tip = view->model()->index(1, 3).data(Qt::ToolTipRole).toString();
+  EXPECT_TRUE(tip.startsWith(w->grid().cell(4, 2).text.trimmed() + "\n発走 ")) << tip.toStdString();
+  EXPECT_TRUE(tip.contains("頭 / ")) << tip.toStdString();
+
+  // Arrow keys move the marker across venues and races; the day stays.
+  const std::pair<Qt::Key, QString> steps[] = {
+      {Qt::Key_Right, raceKey(day, 2, 1)}, {Qt::Key_Down, raceKey(day, 2, 2)},
+      {Qt::Key_Right, raceKey(day, 3, 2)}, {Qt::Key_Right, raceKey(day, 3, 2)},
+      {Qt::Key_Left, raceKey(day, 2, 2)},  {Qt::Key_Left, raceKey(day, 1, 2)},
+      {Qt::Key_Up, raceKey(day, 1, 1)},    {Qt::Key_Up, raceKey(day, 1, 1)},
+      {Qt::Key_Down, raceKey(day, 1, 2)}};
+  for (const auto& [key, race] : steps) {
+    QTest::keyClick(view, key);
+    EXPECT_EQ(w->markedRaceKey(), race) << key;
+  }
+  EXPECT_EQ(w->currentDate(), day);
+  EXPECT_EQ(dates->currentIndex(), 0);
+
+  // Enter opens the marked race in the viewer as a double click does.
+  QTest::keyClick(view, Qt::Key_Return);
+  EXPECT_EQ(iniReadString("RVView", "RACE_KEY", "", viewerIniPath()), raceKey(day, 1, 2));
+  QDeadlineTimer deadline(5000);
+  while (!QFile::exists(started) && !deadline.hasExpired()) QThread::msleep(20);
+  EXPECT_TRUE(QFile::exists(started));
+  qunsetenv("RV_TEST_MARKER");
+
+  // The menu key and Shift+F10 open the race's menu.
+  for (const auto& [key, mods] : {std::pair{Qt::Key_Menu, Qt::KeyboardModifiers{}},
+                                  std::pair{Qt::Key_F10, Qt::KeyboardModifiers{Qt::ShiftModifier}}}) {
+    QTest::keyClick(view, key, mods);
+    EXPECT_TRUE(w->raceMenu()->isVisible()) << key;
+    w->raceMenu()->hide();
+  }
+
+  // The wheel over the date list changes the day only while the list has
+  // the keyboard.
+  const auto wheelDown = [&] {
+    QWheelEvent wheel(QPointF(5, 5), dates->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(dates, &wheel);
+  };
+  wheelDown();
+  EXPECT_EQ(dates->currentIndex(), 0);
+  EXPECT_EQ(w->currentDate(), day);
+  dates->setFocus();
+  wheelDown();
+  EXPECT_EQ(dates->currentIndex(), 1);
+  EXPECT_NE(w->currentDate(), day);
+  w->close();
+}
+
+TEST_F(MainWindowTest, TheDateListShowsTheWeekdayWhileItsReadersGetTheDay) {
+  auto w = load();
+  auto* dates = w->findChild<QComboBox*>("cmbDate");
+  ASSERT_GT(dates->count(), 1);
+  const QString weekdays = "月火水木金土日";
+  for (int i = 0; i < dates->count(); ++i) {
+    const QDate day = dates->itemData(i).toDate();
+    EXPECT_EQ(dates->itemText(i),
+              jet::displayText(day) + " (" + weekdays[day.dayOfWeek() - 1] + ")");
+  }
+  EXPECT_EQ(w->currentDateText(), jet::displayText(*jet::dateFromYmd(currentDay())));
+
+  // A day chosen by code or by the user: the readers get the day alone.
+  ASSERT_TRUE(w->selectDate(pastDay()));
+  EXPECT_EQ(w->currentDate(), pastDay());
+  EXPECT_EQ(w->currentDateText(), jet::displayText(*jet::dateFromYmd(pastDay())));
+  chooseDay(*w, indexOfDay(*w, currentDay()));
+  EXPECT_EQ(w->currentDate(), currentDay());
+
+  // The today analysis is handed the day without its weekday.
+  w->menus().action("mnuTodayAna")->trigger();
+  EXPECT_EQ(GetAppSetting("RVToday", "Today", "Date"),
+            jet::displayText(*jet::dateFromYmd(currentDay())));
   w->close();
 }
 

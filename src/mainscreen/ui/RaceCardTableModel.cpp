@@ -38,6 +38,7 @@ QVariant RaceCardTableModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
       return c.text;
     case Qt::ToolTipRole:
+      if (!c.toolTip.isEmpty()) return c.toolTip;
       return c.text.trimmed().isEmpty() ? QVariant() : QVariant(c.text.trimmed());
     case Qt::ForegroundRole:
       return colourFromWindows(marked ? m_marker.firstColour() : c.fore);

@@ -6,6 +6,7 @@
 
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -29,7 +30,9 @@ RaceCardView::RaceCardView(QWidget* parent) : QTableView(parent) {
   setShowGrid(false);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setSelectionMode(QAbstractItemView::NoSelection);
-  setFocusPolicy(Qt::NoFocus);
+  // A click gives the card the keyboard (and so takes it from the date
+  // list, whose arrow keys would otherwise change the day).
+  setFocusPolicy(Qt::StrongFocus);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setWordWrap(false);
@@ -59,6 +62,32 @@ FittedCellText fitCellText(const QString& text, const QFontMetrics& metrics, int
   const double scale = qMax(0.8, double(width) / needed);
   const int room = int(width / scale);
   return {needed > room ? metrics.elidedText(text, Qt::ElideRight, room) : text, scale};
+}
+
+void RaceCardView::keyPressEvent(QKeyEvent* event) {
+  const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+  switch (event->key()) {
+    case Qt::Key_Up: Q_EMIT stepRequested(CardStep::Up); break;
+    case Qt::Key_Down: Q_EMIT stepRequested(CardStep::Down); break;
+    case Qt::Key_Left: Q_EMIT stepRequested(CardStep::Left); break;
+    case Qt::Key_Right: Q_EMIT stepRequested(CardStep::Right); break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: Q_EMIT openRequested(); break;
+    case Qt::Key_Menu: Q_EMIT menuRequested(); break;
+    case Qt::Key_F10:
+      if (mods != Qt::ShiftModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+      }
+      Q_EMIT menuRequested();
+      break;
+    default:
+      // Not the item view's own keys: they would move its (unused) current
+      // index and scroll the card.
+      QWidget::keyPressEvent(event);
+      return;
+  }
+  event->accept();
 }
 
 void RaceCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,

@@ -1,7 +1,10 @@
 // The race card grid widget (sprData): paints the card model with its cell
 // borders and forwards clicks, double clicks and right clicks with 1-based
-// grid columns and rows.
+// grid columns and rows. A click gives it the keyboard focus; its keys are
+// forwarded as requests (where the marker goes is decided elsewhere).
 #pragma once
+
+#include "mainscreen/GridInteractions.h"
 
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -29,10 +32,17 @@ class RaceCardView : public QTableView {
   void cellClicked(int col, int row);
   void cellDoubleClicked(int col, int row);
   void cellRightClicked(int col, int row, const QPoint& globalPos);
+  // Arrow keys: a step of the marker.
+  void stepRequested(rv::CardStep step);
+  // Enter/Return: open the marked race (as a double click does).
+  void openRequested();
+  // The context-menu key or Shift+F10: the marked race's menu.
+  void menuRequested();
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 };
 
 // Paints a cell and then its fixed borders.

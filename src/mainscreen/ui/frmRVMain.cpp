@@ -47,6 +47,9 @@ const QString kFormName = QStringLiteral("frmRVMain");
 const QString kNoDataText = QStringLiteral("「DEruz」を使用してVOZAデータを取得してください");
 
 // Grid position inside the window's client area, in pixels.
+// The date list's entries: the day as a date (Qt::UserRole, currentData)
+// and the day's text "yyyy/mm/dd" without the weekday the list shows.
+constexpr int kDayTextRole = Qt::UserRole + 1;
 constexpr int kGridLeftPx = 4;
 constexpr int kGridTopPx = 34;
 
@@ -118,6 +121,10 @@ void frmRVMain::buildControls() {
   // keyboard or wheel, the index signals only for a different day. Changes
   // made by code (the load, selectDate) fill the card themselves.
   connect(m_cmbDate, &QComboBox::activated, this, [this] { ViewData(); });
+  // The wheel changes the day only when the list has the keyboard: a wheel
+  // turned over it on the way to the card changes nothing.
+  m_cmbDate->setFocusPolicy(Qt::StrongFocus);
+  m_cmbDate->installEventFilter(this);
 
   m_cmdKako = new QPushButton(QStringLiteral("過去の重賞..."), client);
   m_cmdKako->setObjectName(QStringLiteral("cmdKako"));
@@ -138,6 +145,9 @@ void frmRVMain::buildControls() {
   connect(m_sprData, &RaceCardView::cellClicked, this, &frmRVMain::sprData_Click);
   connect(m_sprData, &RaceCardView::cellDoubleClicked, this, &frmRVMain::sprData_DblClick);
   connect(m_sprData, &RaceCardView::cellRightClicked, this, &frmRVMain::sprData_RightClick);
+  connect(m_sprData, &RaceCardView::stepRequested, this, &frmRVMain::sprData_Step);
+  connect(m_sprData, &RaceCardView::openRequested, this, &frmRVMain::sprData_OpenMarked);
+  connect(m_sprData, &RaceCardView::menuRequested, this, &frmRVMain::sprData_MenuKey);
 
   // The toolbar area above the card can change its height while the window
   // keeps its size (a toolbar moved, hidden or wrapped); the card is laid
@@ -211,6 +221,9 @@ void frmRVMain::Form_Load() {
   if (m_cmbDate->count() > 0) {
     m_cmbDate->setCurrentIndex(0);
     ViewData();
+    // The keyboard starts on the card: its arrow keys move the marker, not
+    // the day.
+    m_sprData->setFocus();
   }
 
   // Add-in toolbar menu: built here once the add-in toolbar is installed.
@@ -294,6 +307,7 @@ void frmRVMain::resizeEvent(QResizeEvent* event) {
 
 bool frmRVMain::eventFilter(QObject* watched, QEvent* event) {
   if (watched == centralWidget() && event->type() == QEvent::Resize) Form_Resize();
+  if (watched == m_cmbDate && event->type() == QEvent::Wheel && !m_cmbDate->hasFocus()) return true;
   return QMainWindow::eventFilter(watched, event);
 }
 
@@ -352,7 +366,11 @@ void frmRVMain::SetCombo() {
   // from the list's text.
   if (const std::optional<QVector<RaceDayEntry>> days = RaceCardFill::dayEntries()) {
     m_cmbDate->clear();
-    for (const RaceDayEntry& d : *days) m_cmbDate->addItem(d.text, d.day);
+    for (const RaceDayEntry& d : *days) {
+      // Shown with its weekday; the day's own text is kept beside it.
+      m_cmbDate->addItem(d.listText(), d.day);
+      m_cmbDate->setItemData(m_cmbDate->count() - 1, d.text, kDayTextRole);
+    }
   }
   // Without a day the grid is hidden, so the no-data label behind it shows
   // (at load, also when the working database did not open, and after the
@@ -364,7 +382,7 @@ void frmRVMain::ViewData() {
   // Without a day in the list the card stays hidden behind the no-data
   // label; there is nothing to fill.
   if (m_cmbDate->count() == 0) return;
-  const FillResult r = m_raceDay->fill(m_cmbDate->currentData().toDate(), m_cmbDate->currentText());
+  const FillResult r = m_raceDay->fill(m_cmbDate->currentData().toDate(), currentDateText());
   if (r != FillResult::Failed) m_panelCheck->setText(m_raceDay->checkPanelText());
   if (r == FillResult::Filled) ForceForeground(this);
 }
@@ -382,7 +400,11 @@ bool frmRVMain::selectDate(const QString& yyyymmdd) {
 QString frmRVMain::currentDate() const {
   return m_cmbDate->count() > 0 ? m_raceDay->currentDate() : QString();
 }
-QString frmRVMain::currentDateText() const { return m_cmbDate->currentText(); }
+QString frmRVMain::currentDateText() const {
+  // The day's own text, not the shown one with its weekday.
+  const QVariant text = m_cmbDate->currentData(kDayTextRole);
+  return text.isValid() ? text.toString() : m_cmbDate->currentText();
+}
 QString frmRVMain::tablePrefix() const { return m_raceDay->tablePrefix(); }
 
 // The two-state button has already taken its new state when it is clicked:
@@ -431,6 +453,23 @@ void frmRVMain::sprData_RightClick(int col, int row, const QPoint& globalPos) {
 
 void frmRVMain::sprData_DblClick(int col, int row) {
   m_raceDay->doubleClick(col, row);
+}
+
+void frmRVMain::sprData_Step(CardStep step) { m_raceDay->step(step); }
+
+void frmRVMain::sprData_OpenMarked() {
+  if (m_raceDay->markedRaceKey().isEmpty()) return;
+  const CardGrid& grid = m_raceDay->grid();
+  sprData_DblClick(grid.currentColumn(), grid.currentRow());
+}
+
+void frmRVMain::sprData_MenuKey() {
+  if (m_raceDay->markedRaceKey().isEmpty()) return;
+  const CardGrid& grid = m_raceDay->grid();
+  const int col = grid.currentColumn(), row = grid.currentRow();
+  // The menu opens at the marked race's cell, as it would under the pointer.
+  const QRect cell = m_sprData->visualRect(m_model->index(row - 1, col - 1));
+  sprData_RightClick(col, row, m_sprData->viewport()->mapToGlobal(cell.center()));
 }
 
 void frmRVMain::cmdKako_Click() {

@@ -77,6 +77,12 @@ class frmRVMain : public QMainWindow, public MainWindowHost {
   void sprData_Click(int col, int row);
   void sprData_RightClick(int col, int row, const QPoint& globalPos);
   void sprData_DblClick(int col, int row);
+  // Grid keys: a step of the marker, Enter on the marked race (as a double
+  // click on it), the menu key (as a right click on it). Without a marked
+  // race Enter and the menu key do nothing.
+  void sprData_Step(CardStep step);
+  void sprData_OpenMarked();
+  void sprData_MenuKey();
 
   // Fills the command table (the window's own rows, the menu commands', the
   // placeholders of commands not built yet), puts the menu bar, the main
