@@ -175,17 +175,90 @@ bool RunWithPipe(const QString& commandLine, qint64& processId, int& pipeWrite, 
   return true;
 }
 
+namespace {
+
+QString exeOf(qint64 pid) {
+  QString target = QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget();
+  if (target.endsWith(QStringLiteral(" (deleted)"))) target.chop(10);  // replaced since its start
+  return target;
+}
+
+// The real user id from /proc/PID/status; -1 when unknown.
+qint64 uidOf(qint64 pid) {
+  QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  // Read whole: a /proc file has no size, so atEnd() cannot be asked.
+  const QList<QByteArray> lines = status.readAll().split('\n');
+  for (const QByteArray& line : lines) {
+    if (!line.startsWith("Uid:")) continue;
+    const QList<QByteArray> fields = line.mid(4).simplified().split(' ');
+    bool ok = false;
+    const qint64 uid = fields.isEmpty() ? -1 : fields.front().toLongLong(&ok);
+    return ok ? uid : -1;
+  }
+  return -1;
+}
+
+// Field 22 of /proc/PID/stat; -1 when unknown.
+qint64 startTimeOf(qint64 pid) {
+  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!stat.open(QIODevice::ReadOnly)) return -1;
+  const QByteArray line = stat.readAll();
+  const qsizetype close = line.lastIndexOf(')');  // the name may hold blanks and ")"
+  if (close < 0) return -1;
+  const QList<QByteArray> fields = line.mid(close + 2).simplified().split(' ');
+  constexpr int kStartTime = 22 - 3;  // the fields after the name start with field 3
+  if (fields.size() <= kStartTime) return -1;
+  bool ok = false;
+  const qint64 start = fields.at(kStartTime).toLongLong(&ok);
+  return ok ? start : -1;
+}
+
+qint64 thisUserId() { return static_cast<qint64>(getuid()); }
+
+}  // namespace
+
+ProcessProbe probeProcess(qint64 processId) {
+  ProcessProbe probe;
+  if (processId <= 0 || kill(static_cast<pid_t>(processId), 0) != 0) {
+    probe.signalError = processId <= 0 ? ESRCH : errno;
+    return probe;
+  }
+  probe.zombie = isZombie(processId);
+  probe.uid = uidOf(processId);
+  probe.exe = exeOf(processId);
+  probe.startTime = startTimeOf(processId);
+  return probe;
+}
+
+ProcessIdentity processIdentityOf(qint64 processId) {
+  return ProcessIdentity{exeOf(processId), startTimeOf(processId)};
+}
+
+bool isOwnLiveProcess(const ProcessProbe& probe, qint64 ownUid, const ProcessIdentity& expected) {
+  // A refused signal (EPERM) is a process of another user: never ours.
+  if (probe.signalError != 0 || probe.zombie) return false;
+  if (probe.uid < 0 || probe.uid != ownUid) return false;
+  // The start time tells the process apart from any later one given the
+  // same id, and stays when the started program replaces itself by exec (a
+  // wrapper script); the executable serves when no start time is known.
+  if (expected.startTime >= 0 && probe.startTime >= 0) return probe.startTime == expected.startTime;
+  return expected.exe.isEmpty() || probe.exe == expected.exe;
+}
+
 bool IsProcessAlive(qint64 processId, int& pipeWrite) {
+  return IsProcessAlive(processId, pipeWrite, ProcessIdentity{});
+}
+
+bool IsProcessAlive(qint64 processId, int& pipeWrite, const ProcessIdentity& expected) {
   bool alive = false;
   if (processId > 0) {
+    // A child of ours that has ended is reaped here; one still running, or
+    // a process that is not our child, is asked about.
     int status = 0;
     const pid_t r = waitpid(static_cast<pid_t>(processId), &status, WNOHANG);
-    if (r == 0) {
-      alive = true;  // our child, still running
-    } else if (r < 0 && errno == ECHILD) {
-      // Not our child (or already reaped): ask the system.
-      alive = (kill(static_cast<pid_t>(processId), 0) == 0 || errno == EPERM) && !isZombie(processId);
-    }
+    if (r == 0 || (r < 0 && errno == ECHILD))
+      alive = isOwnLiveProcess(probeProcess(processId), thisUserId(), expected);
   }
   if (!alive) closePipe(pipeWrite);
   return alive;
@@ -272,6 +345,29 @@ QString programNameToFind(const QString& fullCommandLine) {
   return last.size() > 4 ? last.left(last.size() - 4) : QString();
 }
 
+ProgramLocation programLocationOf(const QString& commandLine) {
+  ProgramLocation where;
+  const QStringList words = QProcess::splitCommand(commandLine);
+  if (words.isEmpty()) return where;
+  const QFileInfo file(resolveProgram(words.first()));
+  where.file = file.absoluteFilePath();
+  where.folder = QFileInfo(file.absolutePath()).canonicalFilePath();
+  where.target = file.canonicalFilePath();
+  return where;
+}
+
+bool countsAsRunning(const ProcessProbe& probe, qint64 ownUid, const QString& name,
+                     const ProgramLocation& program) {
+  if (name.isEmpty() || probe.signalError != 0 || probe.zombie || probe.exe.isEmpty()) return false;
+  if (probe.uid < 0 || probe.uid != ownUid) return false;
+  QString running;
+  if (!program.target.isEmpty() && probe.exe == program.target)
+    running = baseProgramName(program.file);  // runs the program file, maybe through a link
+  else if (!program.folder.isEmpty() && QFileInfo(probe.exe).absolutePath() == program.folder)
+    running = baseProgramName(probe.exe);
+  return !running.isEmpty() && (running == name || running == name.toUpper());
+}
+
 QString processNameOf(qint64 processId) {
   const QString proc = QStringLiteral("/proc/%1/").arg(processId);
   if (!QFileInfo::exists(proc) || isZombie(processId)) return QString();
@@ -298,14 +394,14 @@ qint64 ShellIfNotRunning(const QString& commandLine, int /*showStyle*/, bool* st
   reapUnwaitedChildren();
   const QString name = programNameToFind(commandLine);
   if (!name.isEmpty()) {
-    const QString upper = name.toUpper();
+    const ProgramLocation program = programLocationOf(commandLine);
+    const qint64 uid = thisUserId();
     const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString& entry : entries) {
       bool isPid = false;
       const qint64 pid = entry.toLongLong(&isPid);
       if (!isPid) continue;
-      const QString running = processNameOf(pid);
-      if (!running.isEmpty() && (running == name || running == upper)) return 0;
+      if (countsAsRunning(probeProcess(pid), uid, name, program)) return 0;
     }
   }
   const qint64 pid = startUnwaited(commandLine, QStringLiteral("ShellIfNotRunning"));

@@ -36,10 +36,47 @@ inline constexpr int kShowMinNoActivate = 6;
 bool RunWithPipe(const QString& commandLine, qint64& processId, int& pipeWrite, int showStyle,
                  bool wait);
 
-// True while `processId` runs. Once it has ended (a child of this process is
-// reaped here) or cannot be found, closes `pipeWrite` when it is set, sets
-// it to 0 and returns false.
+// What the system tells about one process id: enough to decide whether it
+// is a live process of ours.
+struct ProcessProbe {
+  int signalError = 0;    // errno of kill(pid, 0); 0 when a signal could be sent
+  bool zombie = false;    // ended, not yet reaped
+  qint64 uid = -1;        // real user id; -1 when unknown
+  QString exe;            // the executable file (" (deleted)" dropped); "" when unreadable
+  qint64 startTime = -1;  // start in clock ticks after boot; -1 when unknown
+};
+
+// Reads kill(pid, 0) and /proc/PID for `processId`.
+ProcessProbe probeProcess(qint64 processId);
+
+// What tells a process we started apart from a later one that was given the
+// same id: its start time, and the executable it ran when it was started.
+// The start time decides when it is known on both sides (it stays when the
+// program replaces itself by exec, as a wrapper script does); else the
+// executable must be the same. Empty fields are not compared.
+struct ProcessIdentity {
+  QString exe;
+  qint64 startTime = -1;
+};
+
+// The identity of `processId` now (read right after a start, it is the
+// started program's: the start returns once the program has been loaded).
+ProcessIdentity processIdentityOf(qint64 processId);
+
+// The decision behind IsProcessAlive: the process can be signalled (a
+// refused signal, EPERM, means another user's process), is no zombie, runs
+// under `ownUid`, and matches `expected`.
+bool isOwnLiveProcess(const ProcessProbe& probe, qint64 ownUid, const ProcessIdentity& expected);
+
+// True while `processId` runs as a process of this user. Once it has ended
+// (a child of this process is reaped here), cannot be found or belongs to
+// another user, closes `pipeWrite` when it is set, sets it to 0 and returns
+// false.
 bool IsProcessAlive(qint64 processId, int& pipeWrite);
+// The same, and the process must still be the one started, as `expected`
+// tells (a process id that was given to another program after ours ended is
+// not ours).
+bool IsProcessAlive(qint64 processId, int& pipeWrite, const ProcessIdentity& expected);
 
 // Writes `text` into the pipe, one byte per character: the character's CP932
 // code when that is a single byte greater than 0; double-byte characters
@@ -58,11 +95,18 @@ qint64 StartProgram(const QString& commandLine, int showStyle);
 QString quoteCommandWord(const QString& word);
 
 // Starts `commandLine` unless a process of the same program name already
-// runs. The name searched for is the part of the command line after its
-// last "/" or "\" less its last four characters (".exe"); a process matches
-// when its executable file name, cut at the first ".", equals that name as
-// it is or in upper case. A command line with arguments ("RODidod.exe
-// /AUTO") therefore never matches and is always started. Returns the new
+// runs from the same folder under this user. The name searched for is the
+// part of the command line after its last "/" or "\" less its last four
+// characters (".exe"). A process matches when it runs under this process's
+// user and its executable (/proc/PID/exe) is
+//  - a file of the folder of the program the command line starts (for the
+//    suite's programs the install folder), whose name, cut at the first
+//    ".", equals the name searched for as it is or in upper case; or
+//  - the very file the program file resolves to (an installed program that
+//    is a link to a file elsewhere), the name then being the program file's.
+// The same program of another installation, or of another user, does not
+// block the start. A command line with arguments ("RODidod.exe /AUTO")
+// never matches and is always started. Returns the new
 // pid, or 0 when a matching process runs or the start failed (logged under
 // "ShellIfNotRunning"). `startFailed`, when given, tells a failed start
 // apart from a program that runs already.
@@ -73,10 +117,24 @@ qint64 ShellIfNotRunning(const QString& commandLine, int showStyle, bool* startF
 // word (a program in a folder with blanks) is read without its quotes.
 QString programNameToFind(const QString& commandLine);
 
-// The name of a running process as ShellIfNotRunning compares it: the file
-// name of /proc/PID/exe, else /proc/PID/comm, else argv[0], with everything
-// up to the last "/", "\" or ":" dropped and cut at the first ".". Empty
-// when the process does not exist or has ended (a zombie).
+// Where the program of a command line is started from.
+struct ProgramLocation {
+  QString file;    // the program file as found (absolute, links not resolved)
+  QString folder;  // its folder, canonical; "" when the folder is missing
+  QString target;  // the program file with links resolved; "" when it is missing
+};
+ProgramLocation programLocationOf(const QString& commandLine);
+
+// The decision behind ShellIfNotRunning for one process: `name` is the name
+// searched for in the command line, `program` where its program is.
+bool countsAsRunning(const ProcessProbe& probe, qint64 ownUid, const QString& name,
+                     const ProgramLocation& program);
+
+// The name of a running process (by which a copy of this program finds
+// another): the file name of /proc/PID/exe, else /proc/PID/comm, else
+// argv[0], with everything up to the last "/", "\" or ":" dropped and cut at
+// the first ".". Empty when the process does not exist or has ended (a
+// zombie).
 QString processNameOf(qint64 processId);
 
 }  // namespace rv

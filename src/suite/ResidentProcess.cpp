@@ -70,7 +70,9 @@ ResidentProcessRecord& residentProcess() {
 
 jet::Error StartResidentProcess() {
   ResidentProcessRecord& rec = residentProcess();
-  if (rec.processId != 0 && IsProcessAlive(rec.processId, rec.pipeWrite)) return jet::Error::none();
+  if (rec.processId != 0 && IsProcessAlive(rec.processId, rec.pipeWrite, rec.identity))
+    return jet::Error::none();
+  rec = {};  // the pipe is closed: whatever has this id now is not ours
 
   jet::Error err;
   if (racesOfToday(err) <= 0) return err;
@@ -86,6 +88,7 @@ jet::Error StartResidentProcess() {
   }
   rec.processId = pid;
   rec.pipeWrite = pipeWrite;
+  rec.identity = processIdentityOf(pid);
   return jet::Error::none();
 }
 
@@ -96,7 +99,7 @@ void StopResidentProcess(std::chrono::milliseconds limit) {
   if (rec.processId == 0) return;
   QElapsedTimer waited;
   waited.start();
-  while (IsProcessAlive(rec.processId, rec.pipeWrite)) {
+  while (IsProcessAlive(rec.processId, rec.pipeWrite, rec.identity)) {
     if (waited.elapsed() >= limit.count()) {
       logError(QStringLiteral("StopResidentProcess"), 0,
                QStringLiteral("常駐プロセスが終了しないため強制終了しました (pid ") +

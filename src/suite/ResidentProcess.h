@@ -7,6 +7,7 @@
 #pragma once
 
 #include "jet/JetError.h"
+#include "platform/Process.h"
 
 #include <QString>
 
@@ -25,6 +26,9 @@ enum RequestMode : int {
 struct ResidentProcessRecord {
   qint64 processId = 0;  // 0 = none started
   int pipeWrite = 0;     // write end of its standard input; 0 = closed
+  // What tells the started process apart from a later process that was
+  // given the same id once ours had ended.
+  ProcessIdentity identity;
 };
 
 // The record of the running resident process (one per program).
@@ -36,9 +40,12 @@ inline const QString kResidentProgram = QStringLiteral("ZUVeru.exe");
 // Starts `ZUVeru.exe` from the install folder with a pipe on its standard
 // input (show code 4, not waiting) when `T番組データ` of the working
 // database holds races of today (rv::clock()). Does nothing when the
-// resident process already runs. A program that cannot be started is
-// logged under "StartResidentProcess"; a database error is handed back for
-// the caller to log under its own name.
+// resident process already runs: the recorded process id still belongs to
+// a process of this user that runs the program started then (a process id
+// now given to another program, or another user's process, does not
+// count). A program that cannot be started is logged under
+// "StartResidentProcess"; a database error is handed back for the caller to
+// log under its own name.
 jet::Error StartResidentProcess();
 
 // Asks the resident process to end by writing "END" to its standard input

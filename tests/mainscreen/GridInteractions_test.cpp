@@ -6,9 +6,12 @@
 #include "mainscreen/GridInteractions.h"
 #include "mainscreen/RaceCardFill.h"
 #include "platform/IniFile.h"
+#include "TestEnvironment.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QThread>
 
 using namespace rv;
@@ -161,6 +164,20 @@ TEST_F(DoubleClickTest, HandsTheRaceKeyToTheViewer) {
   EXPECT_EQ(sprDataDblClick(grid, 6, 8), key);
   EXPECT_EQ(viewerKey(), key);
   EXPECT_TRUE(viewerStarted());
+}
+
+TEST_F(DoubleClickTest, AViewerRunningFromAnotherFolderDoesNotStopOursFromStarting) {
+  const QString otherViewer = QDir(testenv::freshDir("other build")).filePath("RVView.exe");
+  ASSERT_TRUE(QFile::copy(QStringLiteral(RV_TEST_HELPERS_DIR) + "/sleeper", otherViewer));
+  QProcess other;
+  other.start(otherViewer, {"20000"});
+  ASSERT_TRUE(other.waitForStarted(5000));
+  const QString day = currentDay();
+  ASSERT_EQ(model.ViewData(jet::displayText(*jet::dateFromYmd(day)), CardView::RaceCard), FillResult::Filled);
+  EXPECT_EQ(sprDataDblClick(grid, 6, 8), raceKey(day, 2, 7));
+  EXPECT_TRUE(viewerStarted());
+  other.kill();
+  other.waitForFinished(5000);
 }
 
 TEST_F(DoubleClickTest, PastDayKeyIsFoundInThePastTable) {

@@ -4,10 +4,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QThread>
 #include <QTimer>
 
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -206,6 +208,143 @@ TEST(ShellIfNotRunning, RunningProgramIsNotStartedAgainButWithArgumentsItIs) {
   kill(static_cast<pid_t>(again), SIGKILL);
   int none = 0;
   waitUntilGone(again, none);
+}
+
+TEST(ShellIfNotRunning, OnlyOwnProcessesOfTheProgramsFolderCount) {
+  const qint64 me = 1000, other = 1001;
+  rv::ProgramLocation install;
+  install.file = QStringLiteral("/opt/iron/RVView.exe");
+  install.folder = QStringLiteral("/opt/iron");
+  install.target = QStringLiteral("/opt/iron/RVView.exe");
+  rv::ProgramLocation linked;  // the installed file is a link into a build folder
+  linked.file = QStringLiteral("/opt/iron/RVView.exe");
+  linked.folder = QStringLiteral("/opt/iron");
+  linked.target = QStringLiteral("/src/build/rvview");
+  auto probe = [](int signalError, bool zombie, qint64 uid, const char* exe) {
+    rv::ProcessProbe p;
+    p.signalError = signalError;
+    p.zombie = zombie;
+    p.uid = uid;
+    p.exe = QString::fromUtf8(exe);
+    return p;
+  };
+  const struct {
+    rv::ProcessProbe probe;
+    const rv::ProgramLocation* program;
+    const char* name;
+    bool running;
+  } cases[] = {
+      {probe(0, false, me, "/opt/iron/RVView.exe"), &install, "RVView", true},
+      {probe(0, false, me, "/opt/iron/RVVIEW.EXE"), &install, "RVView", true},  // the upper-case form
+      {probe(0, false, me, "/opt/iron/RVView.exe"), &install, "", false},       // arguments: nothing to find
+      {probe(0, false, me, "/home/dev/build/RVView.exe"), &install, "RVView", false},  // another installation
+      {probe(0, false, me, "/opt/iron/old/RVView.exe"), &install, "RVView", false},    // a sub-folder is another folder
+      {probe(0, false, other, "/opt/iron/RVView.exe"), &install, "RVView", false},     // another user
+      {probe(EPERM, false, -1, ""), &install, "RVView", false},                        // may not be signalled
+      {probe(0, true, me, "/opt/iron/RVView.exe"), &install, "RVView", false},         // ended
+      {probe(0, false, me, ""), &install, "RVView", false},                            // executable unreadable
+      {probe(0, false, -1, "/opt/iron/RVView.exe"), &install, "RVView", false},        // owner unknown
+      {probe(0, false, me, "/opt/iron/RVMapi.exe"), &install, "RVView", false},        // another program
+      {probe(0, false, me, "/src/build/rvview"), &linked, "RVView", true},   // runs the linked file
+      {probe(0, false, me, "/src/build/rvview"), &install, "RVView", false},  // the same file elsewhere, unlinked
+      {probe(0, false, me, "/src/build/rvview"), &linked, "RVView.ex", false},  // the name rule still holds
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(rv::countsAsRunning(c.probe, me, QString::fromUtf8(c.name), *c.program), c.running)
+        << c.probe.exe.toStdString() << " uid " << c.probe.uid << " name " << c.name;
+}
+
+TEST(ShellIfNotRunning, TheSameProgramOfAnotherFolderDoesNotBlockTheStart) {
+  const QString name = QStringLiteral("RVVw%1").arg(getpid() % 100000);
+  const QString elsewhere = testenv::freshDir(QStringLiteral("other build")) + QLatin1Char('/') + name + QStringLiteral(".exe");
+  const QString ours = testenv::freshDir(QStringLiteral("install")) + QLatin1Char('/') + name + QStringLiteral(".exe");
+  ASSERT_TRUE(QFile::copy(testenv::helperProgram(QStringLiteral("sleeper")), elsewhere));
+  ASSERT_TRUE(QFile::copy(testenv::helperProgram(QStringLiteral("sleeper")), ours));
+  const QString linkDir = testenv::freshDir(QStringLiteral("linked"));
+  const QString linked = linkDir + QLatin1Char('/') + name + QStringLiteral(".exe");
+  ASSERT_TRUE(QFile::link(ours, linked));
+
+  const qint64 other = rv::StartProgram(rv::quoteCommandWord(elsewhere), rv::kShowNormal);
+  ASSERT_GT(other, 0);
+  const qint64 started = rv::ShellIfNotRunning(rv::quoteCommandWord(ours), rv::kShowNormal);
+  EXPECT_GT(started, 0);
+  EXPECT_NE(started, other);
+  EXPECT_EQ(rv::ShellIfNotRunning(rv::quoteCommandWord(ours), rv::kShowNormal), 0);
+  // An install folder whose program is a link to the running file finds it.
+  EXPECT_EQ(rv::ShellIfNotRunning(rv::quoteCommandWord(linked), rv::kShowNormal), 0);
+
+  for (qint64 pid : {other, started}) {
+    if (pid <= 0) continue;
+    kill(static_cast<pid_t>(pid), SIGKILL);
+    int none = 0;
+    EXPECT_TRUE(waitUntilGone(pid, none));
+  }
+}
+
+TEST(IsProcessAlive, OnlyALiveProcessOfThisUserRunningTheStartedProgramCounts) {
+  const qint64 me = 1000, other = 1001;
+  const rv::ProcessIdentity resident{QStringLiteral("/opt/iron/ZUVeru.exe"), 4711};
+  const rv::ProcessIdentity any;
+  auto probe = [](int signalError, bool zombie, qint64 uid, const char* exe, qint64 start) {
+    rv::ProcessProbe p;
+    p.signalError = signalError;
+    p.zombie = zombie;
+    p.uid = uid;
+    p.exe = QString::fromUtf8(exe);
+    p.startTime = start;
+    return p;
+  };
+  const struct {
+    rv::ProcessProbe probe;
+    const rv::ProcessIdentity* expected;
+    bool alive;
+  } cases[] = {
+      {probe(0, false, me, "/opt/iron/ZUVeru.exe", 4711), &resident, true},
+      {probe(EPERM, false, -1, "", -1), &resident, false},  // another user's process took the id
+      {probe(EPERM, false, -1, "", -1), &any, false},
+      {probe(ESRCH, false, -1, "", -1), &resident, false},  // gone
+      {probe(0, false, other, "/opt/iron/ZUVeru.exe", 4711), &resident, false},  // signalled as root
+      {probe(0, false, me, "/usr/bin/sleep", 9000), &resident, false},           // another program
+      {probe(0, false, me, "/opt/iron/ZUVeru.exe", 9000), &resident, false},     // started again later
+      {probe(0, false, me, "/usr/bin/sleep", 4711), &resident, true},            // it replaced itself by exec
+      {probe(0, false, me, "/usr/bin/sleep", -1), &resident, false},             // no start time: the executable decides
+      {probe(0, false, me, "/opt/iron/ZUVeru.exe", -1), &resident, true},
+      {probe(0, true, me, "/opt/iron/ZUVeru.exe", 4711), &resident, false},      // ended, not reaped
+      {probe(0, false, me, "/usr/bin/sleep", 9000), &any, true},                 // no identity asked for
+      {probe(0, false, other, "/usr/bin/sleep", 9000), &any, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(rv::isOwnLiveProcess(c.probe, me, *c.expected), c.alive)
+        << c.probe.exe.toStdString() << " signal " << c.probe.signalError << " uid " << c.probe.uid;
+}
+
+TEST(IsProcessAlive, AProcessIdNowRunningAnotherProgramIsNotTheStartedOne) {
+  qint64 pid = 0;
+  int pipeWrite = 0;
+  ASSERT_TRUE(rv::RunWithPipe(testenv::helperProgram(QStringLiteral("sleeper")), pid, pipeWrite,
+                              rv::kShowDefault, false));
+  const rv::ProcessIdentity started = rv::processIdentityOf(pid);
+  EXPECT_EQ(started.exe, QFileInfo(testenv::helperProgram(QStringLiteral("sleeper"))).canonicalFilePath());
+  EXPECT_GT(started.startTime, 0);
+  EXPECT_TRUE(rv::IsProcessAlive(pid, pipeWrite, started));
+  EXPECT_NE(pipeWrite, 0);
+
+  // The same id as if it had been given to another program, or to a later
+  // start of the same program.
+  const rv::ProcessIdentity otherProgram{QStringLiteral("/opt/iron/ZUVeru.exe"), -1};
+  const rv::ProcessIdentity laterStart{started.exe, started.startTime + 1};
+  int copy = dup(pipeWrite);
+  EXPECT_FALSE(rv::IsProcessAlive(pid, copy, otherProgram));
+  EXPECT_EQ(copy, 0);
+  copy = dup(pipeWrite);
+  EXPECT_FALSE(rv::IsProcessAlive(pid, copy, laterStart));
+  EXPECT_EQ(copy, 0);
+
+  int none = 0;
+  EXPECT_TRUE(rv::IsProcessAlive(getpid(), none));  // not a child, but ours
+
+  kill(static_cast<pid_t>(pid), SIGKILL);
+  EXPECT_TRUE(waitUntilGone(pid, pipeWrite));
 }
 
 TEST(ShellIfNotRunning, MissingProgramReturnsZero) {

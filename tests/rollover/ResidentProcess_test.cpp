@@ -12,6 +12,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <csignal>
@@ -83,6 +84,42 @@ TEST_F(ResidentProcess, StartedOnceAndStoppedByEnd) {
   EXPECT_FALSE(processExists(pid));
   EXPECT_EQ(rv::residentProcess().processId, 0);
   EXPECT_FALSE(testenv::logContains(QStringLiteral("StopResidentProcess"), QString()));
+}
+
+TEST_F(ResidentProcess, AnIdNowHeldByAnotherProgramIsNotTheResidentProcess) {
+  installProgram(testenv::builtProgram(QStringLiteral("ZUVeru.exe")));
+  // The record of a resident process that has ended, whose id the system
+  // has given to another program, started later.
+  QProcess stranger;
+  stranger.start(testenv::helperProgram(QStringLiteral("sleeper")), {QStringLiteral("20000")});
+  ASSERT_TRUE(stranger.waitForStarted(5000));
+  const qint64 strangerStart = rv::processIdentityOf(stranger.processId()).startTime;
+  ASSERT_GT(strangerStart, 0);
+  const rv::ProcessIdentity ended{QFileInfo(install + QLatin1Char('/') + rv::kResidentProgram).canonicalFilePath(),
+                                  strangerStart - 1};
+  rv::residentProcess() = {stranger.processId(), 0, ended};
+
+  EXPECT_FALSE(rv::StartResidentProcess());
+  const qint64 started = rv::residentProcess().processId;
+  EXPECT_GT(started, 0);
+  EXPECT_NE(started, stranger.processId());
+  EXPECT_TRUE(processExists(started));
+  EXPECT_EQ(rv::residentProcess().identity.exe, ended.exe);
+  // Stopping ours leaves the stranger alone.
+  rv::StopResidentProcess();
+  EXPECT_FALSE(processExists(started));
+  EXPECT_EQ(stranger.state(), QProcess::Running);
+  EXPECT_FALSE(testenv::logContains(QStringLiteral("StopResidentProcess"), QString()));
+
+  // A stop while the recorded id is held by another program sends it
+  // nothing and ends nothing.
+  rv::residentProcess() = {stranger.processId(), 0, ended};
+  rv::StopResidentProcess(std::chrono::milliseconds(200));
+  EXPECT_EQ(stranger.state(), QProcess::Running);
+  EXPECT_EQ(rv::residentProcess().processId, 0);
+  EXPECT_FALSE(testenv::logContains(QStringLiteral("StopResidentProcess"), QString()));
+  stranger.kill();
+  stranger.waitForFinished(5000);
 }
 
 TEST_F(ResidentProcess, AProcessThatIgnoresEndIsTerminatedAfterTheBound) {

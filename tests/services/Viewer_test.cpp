@@ -9,10 +9,12 @@
 #include "viewer/RaceSheet.h"
 #include "viewer/ui/RaceViewerWindow.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTableWidget>
+#include <QTest>
 
 namespace servicestest {
 namespace {
@@ -122,6 +124,36 @@ TEST_F(Viewer, WindowSaysWhatIsMissingAndFollowsTheHandOverFile) {
   f.close();
   ASSERT_TRUE(spy.wait(5000));
   EXPECT_TRUE(window.messageText().contains("RACE_KEY")) << window.messageText().toStdString();
+}
+
+TEST_F(Viewer, ALaterHandOverBringsTheViewerToTheFront) {
+  const QString ini = m_install + "/RVView.ini";
+  ASSERT_TRUE(rv::iniWriteString("RVView", "RACE_KEY", "05261111", ini));
+  rv::RaceViewerWindow window(ini, sources());
+  window.show();
+  window.showMinimized();
+  QWidget other;  // the main window, which has the focus
+  other.show();
+  other.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+
+  QSignalSpy spy(window.watcher(), &rv::HandOverWatcher::handOver);
+  ASSERT_TRUE(rv::iniWriteString("RVView", "RACE_KEY", "06251011", ini));
+  ASSERT_TRUE(spy.wait(5000));
+  EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+  EXPECT_FALSE(window.isMinimized());
+  EXPECT_EQ(window.sheet().raceKey, QStringLiteral("06251011"));
+
+  // A file without a key asks for no race: the viewer stays behind.
+  other.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  QFile f(ini);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write("[RVView]\n");
+  f.close();
+  ASSERT_TRUE(spy.wait(5000));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(QApplication::activeWindow(), &other);
 }
 
 TEST_F(Viewer, RunnersSortByAnyColumnWithEmptyCellsLast) {

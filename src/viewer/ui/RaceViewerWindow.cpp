@@ -1,6 +1,7 @@
 // Window of the demo race viewer (see RaceViewerWindow.h).
 #include "viewer/ui/RaceViewerWindow.h"
 
+#include "platform/ui/WindowHelpers.h"
 #include "viewer/HandOverWatcher.h"
 
 #include <QHeaderView>
@@ -101,6 +102,18 @@ RaceViewerWindow::RaceViewerWindow(const QString& iniPath, const RaceSheetSource
   m_watcher = new HandOverWatcher(iniPath, this);
   connect(m_watcher, &HandOverWatcher::handOver, this, &RaceViewerWindow::showHandOver);
   m_watcher->reread();
+  // From now on a hand-over comes from the main window, whose double click
+  // found this viewer running: the race is shown, and the window is brought
+  // to the front for the user who asked for it.
+  connect(m_watcher, &HandOverWatcher::handOver, this, [this](const QString& key) {
+    if (!key.isEmpty()) comeForward();
+  });
+}
+
+void RaceViewerWindow::comeForward() {
+  if (isMinimized()) setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+  if (!isVisible()) show();
+  ForceForeground(this);
 }
 
 void RaceViewerWindow::showHandOver(const QString& key, const QString& message) {

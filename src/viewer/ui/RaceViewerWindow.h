@@ -25,6 +25,11 @@ class RaceViewerWindow : public QWidget {
   // Shows the race `key`, or `message` when the key is empty.
   void showHandOver(const QString& key, const QString& message);
 
+  // Brings the window to the front (restored when minimised): done on every
+  // hand-over of a race after the first, as the main window hands a race to
+  // a viewer that runs already only through the file.
+  void comeForward();
+
   const RaceSheet& sheet() const { return m_sheet; }
   QString messageText() const;
   HandOverWatcher* watcher() const { return m_watcher; }
