@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QToolBar>
 #include <QTest>
 #include <QWindow>
@@ -438,6 +439,25 @@ TEST_F(MainWindowTest, ToolbarAreaHeightChangeLaysOutTheCardAgain) {
   QCoreApplication::processEvents();
   ASSERT_GT(client->height(), clientBefore);
   EXPECT_NEAR(w->gridView()->height() - gridBefore, client->height() - clientBefore, 1);
+  w->close();
+}
+
+TEST_F(MainWindowTest, ATwoLineStatusKeepsTheStatusBarAndTheCardInPlace) {
+  auto w = load();
+  w->setStatusText(QStringLiteral("短い状態"));
+  QCoreApplication::processEvents();
+  const int barBefore = w->statusBar()->height(), gridBefore = w->gridView()->height();
+  const int widthBefore = w->width();
+  const QString path = QStringLiteral("/very/long/folder/name/that/goes/on/and/on/for/a/while/RVAnalyze.mdb");
+  w->setStatusText(QStringLiteral("データバックアップ中です\n") + path);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(w->statusBar()->height(), barBefore);
+  EXPECT_EQ(w->gridView()->height(), gridBefore);
+  EXPECT_EQ(w->width(), widthBefore);
+  auto* panel = w->findChild<QLabel*>("stbStatus_1");
+  ASSERT_NE(panel, nullptr);
+  EXPECT_FALSE(panel->text().contains(QLatin1Char('\n')));
+  EXPECT_TRUE(panel->text().contains(path));
   w->close();
 }
 

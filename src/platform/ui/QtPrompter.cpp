@@ -3,8 +3,13 @@
 #include "platform/AppState.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
+#include <QTimer>
 
 #include <cstdio>
 #include <vector>
@@ -46,8 +51,42 @@ QMessageBox::Icon iconOf(MsgIcon icon) {
   return QMessageBox::NoIcon;
 }
 
+// Room the window manager takes beside the title text, in text lines: the
+// title bar's icon and its three buttons, each about a line high, and the
+// margins between them.
+constexpr int kTitleBarAllowanceLines = 6;
+
 }  // namespace
 
+QWidget* QtPrompter::ownerWindow() const {
+  // A dialog that asked comes first: the box belongs in front of it.
+  if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+  if (m_splash && m_splash->isVisible()) return m_splash;
+  if (QWidget* active = QApplication::activeWindow()) return active;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && qobject_cast<QMainWindow*>(w)) return w;
+  return nullptr;
+}
+
+void QtPrompter::prepareBox(QMessageBox& mb) const {
+
+  // A message box leaves little room beside its title for the title bar's
+  // icon and buttons, and the window manager then cuts a long title short;
+  // a spacer across the box's grid keeps the box wide enough for both (in
+  // the bold face most title bars use).
+  QFont titleFont = mb.font();
+  titleFont.setBold(true);
+  const QFontMetrics metrics(titleFont);
+  const int titleWidth = metrics.horizontalAdvance(mb.windowTitle()) + kTitleBarAllowanceLines * metrics.height();
+  if (auto* grid = qobject_cast<QGridLayout*>(mb.layout()))
+    grid->addItem(new QSpacerItem(titleWidth, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0,
+                  1, grid->columnCount());
+}
+
+// The box is the owner's child window, so it opens centred over the owner
+// and the window manager keeps it in front of it. While the always-on-top
+// splash shows, the box is always-on-top too: a plain window never rises
+// above the splash, whatever its owner.
 MsgAnswer QtPrompter::ask(const MessageBox& box) {
   const QString title = box.title.isEmpty() ? kAppTitle : box.title;
   if (appState().Headless) {
@@ -56,11 +95,20 @@ MsgAnswer QtPrompter::ask(const MessageBox& box) {
                  title.toUtf8().constData(), box.text.toUtf8().constData());
     return answer;
   }
-  QMessageBox mb(iconOf(box.icon), title, box.text);
+  Qt::WindowFlags flags = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint;
+  if (m_splash && m_splash->isVisible()) flags |= Qt::WindowStaysOnTopHint;
+  QMessageBox mb(iconOf(box.icon), title, box.text, QMessageBox::NoButton, ownerWindow(), flags);
+  prepareBox(mb);
   const auto specs = buttonsOf(box.buttons);
   for (const auto& s : specs) mb.addButton(s.button);
   const int def = (box.defaultButton >= 0 && box.defaultButton < int(specs.size())) ? box.defaultButton : 0;
   mb.setDefaultButton(specs[def].button);
+  // Once shown, the box is raised and takes the focus (the window manager
+  // may otherwise leave the focus on the window the user looked at).
+  QTimer::singleShot(0, &mb, [&mb] {
+    mb.raise();
+    mb.activateWindow();
+  });
   const auto clicked = static_cast<QMessageBox::StandardButton>(mb.exec());
   for (const auto& s : specs)
     if (s.button == clicked) return s.answer;
