@@ -184,7 +184,7 @@ void MenuCommands::mnuHelp_Click() {
   if (m_hooks.openDocument && !m_hooks.openDocument(path)) {
     logError(procedure, 0, QStringLiteral("ヘルプを開けませんでした。(") + path + QLatin1Char(')'));
     showMessage(QStringLiteral("ヘルプ「") + kHelpDocument + QStringLiteral("」を開けませんでした。\n") + path +
-                    QStringLiteral("\nHTMLファイルを開くブラウザが見つかりません。ブラウザをインストールするか、"
+                    QStringLiteral("\nHTMLファイルを開くブラウザが見つかりません。\nブラウザをインストールするか、"
                                    "このファイルを直接開いて下さい。"),
                 MsgIcon::Warning);
   }

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
@@ -128,6 +129,29 @@ TEST(QtPrompter, ABoxIsWideEnoughForItsTitleBesideTheTitleBarButtons) {
   const QFontMetrics metrics(bold);
   EXPECT_GE(seen.geometry.width(), metrics.horizontalAdvance(title) + 4 * metrics.height())
       << seen.geometry.width();
+}
+
+TEST(QtPrompter, ALineOfTextThatFitsOnTheScreenIsNotBroken) {
+  const QString line = QStringLiteral("HTMLファイルを開くブラウザが見つかりません。ブラウザをインストールするか、このファイルを直接開いて下さい。");
+  rv::QtPrompter prompter;
+  QString shownText;
+  int labelWidth = 0;
+  auto* timer = new QTimer;
+  timer->setInterval(20);
+  QObject::connect(timer, &QTimer::timeout, [timer, &labelWidth] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible()) return;
+    timer->stop();
+    timer->deleteLater();
+    if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) labelWidth = label->width();
+    box->defaultButton()->click();
+  });
+  timer->start();
+  rv::MessageBox box;
+  box.text = QStringLiteral("ヘルプを開けませんでした。\n") + line;
+  prompter.ask(box);
+  // The label is as wide as the line, so the line stays whole.
+  EXPECT_GE(labelWidth, QFontMetrics(QApplication::font()).horizontalAdvance(line));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpacerItem>
 #include <QTimer>
 
@@ -54,7 +55,10 @@ QMessageBox::Icon iconOf(MsgIcon icon) {
 // Room the window manager takes beside the title text, in text lines: the
 // title bar's icon and its three buttons, each about a line high, and the
 // margins between them.
-constexpr int kTitleBarAllowanceLines = 6;
+constexpr int kTitleBarAllowanceLines = 8;
+// Room beside a line of the text, in text lines: the box's icon and the
+// margins around the text.
+constexpr int kIconAndMarginsLines = 5;
 
 }  // namespace
 
@@ -69,18 +73,28 @@ QWidget* QtPrompter::ownerWindow() const {
 }
 
 void QtPrompter::prepareBox(QMessageBox& mb) const {
-
   // A message box leaves little room beside its title for the title bar's
   // icon and buttons, and the window manager then cuts a long title short;
-  // a spacer across the box's grid keeps the box wide enough for both (in
-  // the bold face most title bars use).
+  // and past half a screen's width it wraps its text wherever a line is
+  // full, in the middle of a word. A spacer across the box's grid keeps the
+  // box wide enough for its title (in the bold face most title bars use)
+  // and for each line of its text, up to the width of the screen.
   QFont titleFont = mb.font();
   titleFont.setBold(true);
-  const QFontMetrics metrics(titleFont);
-  const int titleWidth = metrics.horizontalAdvance(mb.windowTitle()) + kTitleBarAllowanceLines * metrics.height();
+  const QFontMetrics titleMetrics(titleFont);
+  int width = titleMetrics.horizontalAdvance(mb.windowTitle()) + kTitleBarAllowanceLines * titleMetrics.height();
+
+  const QFontMetrics textMetrics(mb.font());
+  int longestLine = 0;
+  for (const QString& line : mb.text().split(QLatin1Char('\n')))
+    longestLine = qMax(longestLine, textMetrics.horizontalAdvance(line));
+  width = qMax(width, longestLine + kIconAndMarginsLines * textMetrics.height());
+
+  if (const QScreen* screen = mb.screen())
+    width = qMin(width, screen->availableGeometry().width() - kIconAndMarginsLines * textMetrics.height());
   if (auto* grid = qobject_cast<QGridLayout*>(mb.layout()))
-    grid->addItem(new QSpacerItem(titleWidth, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0,
-                  1, grid->columnCount());
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                  grid->columnCount());
 }
 
 // The box is the owner's child window, so it opens centred over the owner
