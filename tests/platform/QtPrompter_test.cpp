@@ -96,6 +96,21 @@ TEST(QtPrompter, AQuestionAskedWhileTheSplashShowsOpensInFrontOfItAndTakesTheFoc
   EXPECT_LE((later.geometry.center() - main.frameGeometry().center()).manhattanLength(), 4);
 }
 
+TEST(QtPrompter, AnAlwaysOnTopToolWindowDoesNotCoverTheBox) {
+  QMainWindow main;
+  main.show();
+  main.activateWindow();
+  QWidget clock(&main, Qt::Tool | Qt::WindowStaysOnTopHint);
+  clock.show();
+  QApplication::processEvents();
+  rv::QtPrompter prompter;
+  SeenBox seen;
+  whenBoxOpens(seen);
+  prompter.ask(question());
+  EXPECT_TRUE(seen.onTop);
+  EXPECT_TRUE(seen.active);
+}
+
 TEST(QtPrompter, ADialogThatAsksOwnsTheBox) {
   QMainWindow main;
   main.show();

@@ -60,6 +60,14 @@ constexpr int kTitleBarAllowanceLines = 8;
 // margins around the text.
 constexpr int kIconAndMarginsLines = 5;
 
+// True while one of the program's always-on-top windows shows (the splash,
+// the clock display): a plain box would open behind it.
+bool anyStayOnTopWindowShows() {
+  for (const QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) return true;
+  return false;
+}
+
 }  // namespace
 
 QWidget* QtPrompter::ownerWindow() const {
@@ -98,9 +106,9 @@ void QtPrompter::prepareBox(QMessageBox& mb) const {
 }
 
 // The box is the owner's child window, so it opens centred over the owner
-// and the window manager keeps it in front of it. While the always-on-top
-// splash shows, the box is always-on-top too: a plain window never rises
-// above the splash, whatever its owner.
+// and the window manager keeps it in front of it. While an always-on-top
+// window shows (the splash, the clock display), the box is always-on-top
+// too: a plain window never rises above it, whatever its owner.
 MsgAnswer QtPrompter::ask(const MessageBox& box) {
   const QString title = box.title.isEmpty() ? kAppTitle : box.title;
   if (appState().Headless) {
@@ -110,7 +118,7 @@ MsgAnswer QtPrompter::ask(const MessageBox& box) {
     return answer;
   }
   Qt::WindowFlags flags = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint;
-  if (m_splash && m_splash->isVisible()) flags |= Qt::WindowStaysOnTopHint;
+  if (anyStayOnTopWindowShows()) flags |= Qt::WindowStaysOnTopHint;
   QMessageBox mb(iconOf(box.icon), title, box.text, QMessageBox::NoButton, ownerWindow(), flags);
   prepareBox(mb);
   const auto specs = buttonsOf(box.buttons);

@@ -4,8 +4,9 @@
 //
 // A box opens over the window the user is looking at: the dialog that asked,
 // else the splash while it shows, else the active window, else the main
-// window. While the always-on-top splash shows, boxes are always-on-top
-// too, so that the splash never covers a question.
+// window. While an always-on-top window of the program shows (the splash,
+// the clock display), boxes are always-on-top too, so that it never covers
+// a question.
 //
 // Headless (--snapshot) runs show no box: each is answered with its default
 // button, and its title and text are written to standard error.
