@@ -181,8 +181,13 @@ void MenuCommands::mnuHelp_Click() {
                 MsgIcon::Warning);
     return;
   }
-  if (m_hooks.openDocument && !m_hooks.openDocument(path))
+  if (m_hooks.openDocument && !m_hooks.openDocument(path)) {
     logError(procedure, 0, QStringLiteral("ヘルプを開けませんでした。(") + path + QLatin1Char(')'));
+    showMessage(QStringLiteral("ヘルプ「") + kHelpDocument + QStringLiteral("」を開けませんでした。\n") + path +
+                    QStringLiteral("\nHTMLファイルを開くブラウザが見つかりません。\nブラウザをインストールするか、"
+                                   "このファイルを直接開いて下さい。"),
+                MsgIcon::Warning);
+  }
 }
 
 QString MenuCommands::aboutText() {

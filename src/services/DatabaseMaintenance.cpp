@@ -9,6 +9,7 @@
 #include "platform/Prompter.h"
 #include "settings/AppSettings.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace rv {
@@ -46,13 +47,21 @@ bool compactSuiteDatabases() {
 }
 
 void backupWeeklyFiles() {
+  // The generations are kept beside each file; the closing message names
+  // those folders so the user knows where the copies are.
+  QStringList folders;
   for (const QString& path : weeklyBackupFiles()) {
     if (path.isEmpty() || !QFileInfo(path).isFile()) continue;
     prompter().status(QStringLiteral("データバックアップ中です\n") + path);
     MdbBackup(path);
+    const QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
+    if (!folders.contains(folder)) folders << folder;
   }
   prompter().status(QString());
-  showMessage(QStringLiteral("データバックアップが終了しました。"), MsgIcon::Information);
+  QString text = QStringLiteral("データバックアップが終了しました。");
+  if (!folders.isEmpty())
+    text += QStringLiteral("\nバックアップは次のフォルダに保存されています。\n") + folders.join(QLatin1Char('\n'));
+  showMessage(text, MsgIcon::Information);
 }
 
 }  // namespace rv

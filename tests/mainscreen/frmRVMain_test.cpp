@@ -574,6 +574,25 @@ TEST_F(MainWindowTest, ToolbarAreaHeightChangeLaysOutTheCardAgain) {
   w->close();
 }
 
+TEST_F(MainWindowTest, ATwoLineStatusKeepsTheStatusBarAndTheCardInPlace) {
+  auto w = load();
+  w->setStatusText(QStringLiteral("短い状態"));
+  QCoreApplication::processEvents();
+  const int barBefore = w->statusBar()->height(), gridBefore = w->gridView()->height();
+  const int widthBefore = w->width();
+  const QString path = QStringLiteral("/very/long/folder/name/that/goes/on/and/on/for/a/while/RVAnalyze.mdb");
+  w->setStatusText(QStringLiteral("データバックアップ中です\n") + path);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(w->statusBar()->height(), barBefore);
+  EXPECT_EQ(w->gridView()->height(), gridBefore);
+  EXPECT_EQ(w->width(), widthBefore);
+  auto* panel = w->findChild<QLabel*>("stbStatus_1");
+  ASSERT_NE(panel, nullptr);
+  EXPECT_FALSE(panel->text().contains(QLatin1Char('\n')));
+  EXPECT_TRUE(panel->text().contains(path));
+  w->close();
+}
+
 TEST_F(MainWindowTest, FailedCompactionAtUnloadEndsTheProgram) {
   auto w = load();
   // A folder in place of the viewer database cannot be compacted.

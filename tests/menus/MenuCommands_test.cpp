@@ -285,6 +285,18 @@ TEST_F(MenuCommandsTest, HelpOpensTheInstalledDocumentOrNamesTheMissingOne) {
   EXPECT_TRUE(prompts.boxes().isEmpty());
 }
 
+TEST_F(MenuCommandsTest, HelpThatNoBrowserOpensNamesTheFileAndWhy) {
+  QFile doc(install + QLatin1Char('/') + rv::kHelpDocument);
+  ASSERT_TRUE(doc.open(QIODevice::WriteOnly));
+  doc.close();
+  commands.hooks().openDocument = [](const QString&) { return false; };
+  run("mnuHelp");
+  ASSERT_EQ(prompts.boxes().size(), 1);
+  EXPECT_EQ(prompts.lastBox().icon, rv::MsgIcon::Warning);
+  EXPECT_TRUE(prompts.lastBox().text.contains(doc.fileName()));
+  EXPECT_TRUE(prompts.lastBox().text.contains(QStringLiteral("ブラウザが見つかりません")));
+}
+
 TEST_F(MenuCommandsTest, AboutBoxShowsTitleAndThreeVersionNumbers) {
   const rv::ProgramVersion v;
   run("mnuAbout");

@@ -50,6 +50,9 @@ TEST_F(Maintenance, BackupAddsAGenerationOfTheWeeklyFilesThatExist) {
   EXPECT_FALSE(QFileInfo::exists(m_install + "/RVAnalyze.mdb.001"));
   EXPECT_FALSE(QFileInfo::exists(m_code + ".001"));
   EXPECT_TRUE(m_prompter.containsText(QStringLiteral("データバックアップが終了しました")));
+  // The closing message names the folder that holds the new generations.
+  const QString done = m_prompter.lastBox().text;
+  EXPECT_TRUE(done.contains(QFileInfo(m_this).absolutePath())) << done.toStdString();
 }
 
 }  // namespace

@@ -163,6 +163,9 @@ void frmRVMain::buildStatusBar() {
   m_panelOdds = makePanel(bar, QStringLiteral("Odds"));
   m_panelTyokuzen = makePanel(bar, QStringLiteral("Tyokuzen"));
   m_panelCheck = makePanel(bar, QStringLiteral("Check"));
+  // A long status text (a full path) is cut at the panel's edge instead of
+  // widening the window.
+  m_panelStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   bar->addWidget(m_panelStatus, 1);
   bar->addPermanentWidget(m_panelOdds);
   bar->addPermanentWidget(m_panelTyokuzen);
@@ -426,7 +429,13 @@ void frmRVMain::setCheckView(bool down) {
 void frmRVMain::addStatusPanel(QWidget* panel) { statusBar()->addPermanentWidget(panel); }
 
 void frmRVMain::setStatusText(const QString& text) {
-  m_panelStatus->setText(text);
+  // The panel keeps one line: a status text in two lines (what is done,
+  // then the file) is shown on one, so the status bar, and the card above
+  // it, never change height.
+  QString line = text;
+  line.replace(QLatin1String("\r\n"), QLatin1String(" "));
+  line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+  m_panelStatus->setText(line);
   prompter().processEvents();
 }
 

@@ -12,7 +12,10 @@
 namespace rv {
 
 QtStartupUi::QtStartupUi(MainWindowFactory mainWindow) : m_factory(std::move(mainWindow)) {}
-QtStartupUi::~QtStartupUi() { qtPrompter().setStatusSink({}); }
+QtStartupUi::~QtStartupUi() {
+  qtPrompter().setStatusSink({});
+  qtPrompter().setSplash(nullptr);
+}
 
 QWidget* QtStartupUi::mainWindow() const { return m_mainWindow.get(); }
 
@@ -25,10 +28,12 @@ void QtStartupUi::showSplash() {
   m_splash->show();
   frmRVStartUp* splash = m_splash.get();
   qtPrompter().setStatusSink([splash](const QString& text) { splash->setStatus(text); });
+  qtPrompter().setSplash(splash);
 }
 
 void QtStartupUi::closeSplash() {
   routeStatusToMainWindow();
+  qtPrompter().setSplash(nullptr);
   m_splash.reset();
 }
 
