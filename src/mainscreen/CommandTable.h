@@ -36,7 +36,10 @@ class CommandTable {
   template <typename F>
     requires std::is_void_v<std::invoke_result_t<F&>>
   bool add(const QString& name, F handler) {
-    if constexpr (std::is_constructible_v<bool, F&>) {
+    // Only what can really be empty (a function pointer, a std::function) is
+    // tested; a lambda converts to bool through its function pointer, which
+    // is never null.
+    if constexpr (std::is_pointer_v<F> || std::is_same_v<F, std::function<void()>>) {
       if (!handler) return add(name, CommandHandler());
     }
     return add(name, CommandHandler([h = std::move(handler)]() mutable {
