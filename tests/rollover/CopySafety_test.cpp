@@ -2,6 +2,7 @@
 // database replaces neither its ".bak" nor a backup generation, a failed
 // copy leaves the old one in place, a resumed weekly backup does not rotate
 // a file twice, and half-written copies of killed runs are removed.
+#include "RolloverPaths.h"
 #include "db/Compaction.h"
 #include "startup/Rollover.h"
 #include "startup/StartupSteps.h"
@@ -75,14 +76,8 @@ class CopySafety : public ::testing::Test {
   void SetUp() override {
     install = testenv::freshDir(QStringLiteral("install"));
     voza = testenv::freshDir(QStringLiteral("voza"));
-    rv::appState() = rv::AppState{};
-    rv::appState().InstallDir = install + QLatin1Char('/');
+    pointRolloverPathsAt(install, voza);
     rv::AppSettings& s = rv::settings();
-    s = rv::AppSettings{};
-    s.VozaThisPath = voza + QStringLiteral("/voza_this.mdb");
-    s.VozaDataPath = voza + QStringLiteral("/voza_data.mdb");
-    s.KakeiMdbPath = voza + QStringLiteral("/RODidod.mdb");
-    s.AnalyzeMdbPath = install + QStringLiteral("/RVAnalyze.mdb");
     s.Sedai = 3;
     s.DataBackup = QStringLiteral("1");
     testenv::clearLog();

@@ -1,5 +1,6 @@
 // Steps 17 to 19 of the start-up on small database files: when they run,
 // what they ask and log, and which files they write.
+#include "RolloverPaths.h"
 #include "startup/Rollover.h"
 #include "startup/StartupSteps.h"
 
@@ -67,14 +68,8 @@ class RolloverSteps : public ::testing::Test {
   void SetUp() override {
     install = testenv::freshDir(QStringLiteral("install"));
     voza = testenv::freshDir(QStringLiteral("voza"));
-    rv::appState() = rv::AppState{};
-    rv::appState().InstallDir = install + QLatin1Char('/');
+    pointRolloverPathsAt(install, voza);
     rv::AppSettings& s = rv::settings();
-    s = rv::AppSettings{};
-    s.VozaThisPath = voza + QStringLiteral("/voza_this.mdb");
-    s.VozaDataPath = voza + QStringLiteral("/voza_data.mdb");
-    s.KakeiMdbPath = voza + QStringLiteral("/RODidod.mdb");
-    s.AnalyzeMdbPath = install + QStringLiteral("/RVAnalyze.mdb");
     s.RvMdbPath = install + QStringLiteral("/RV.mdb");
     for (const QString& p : files()) makeDatabase(p, QFileInfo(p).fileName());
     testenv::clearLog();
