@@ -1,6 +1,7 @@
 // RVMain: the program's entry.
 //
-//   RVMain [/DEBUG] [--snapshot FILE] [--date yyyy/mm/dd] [--card-text FILE]
+//   RVMain [/DEBUG] [--snapshot FILE] [--snapshot-dialog NAME FILE]
+//          [--date yyyy/mm/dd] [--card-text FILE]
 //
 // --date selects that day in the date list once the main window has loaded
 // (an unknown day is reported on standard error and the newest day stays);
@@ -12,12 +13,18 @@
 // error, dialogs that wait for the user are closed as if cancelled; once the
 // main window has loaded its picture is written to FILE (PNG) and the
 // program exits 0. A start-up that ends the program exits 1.
+//
+// --snapshot-dialog NAME FILE runs the same way, then opens the window NAME
+// (frmRVMOpt, frmRVCheckRace, ...; see mainscreen/ui/DialogSnapshots.h) as
+// the main window would open it for the shown day and writes its picture to
+// FILE instead. An unknown NAME lists the known ones and exits 2.
 #include "platform/Prompter.h"
 #include "platform/ui/QtPrompter.h"
 #include "platform/AppState.h"
 #include "platform/ui/Translations.h"
 #include "platform/ui/UiFont.h"
 #include "jet/DateConvert.h"
+#include "mainscreen/ui/DialogSnapshots.h"
 #include "mainscreen/ui/frmRVMain.h"
 #include "startup/Main.h"
 #include "startup/ui/QtStartupUi.h"
@@ -39,6 +46,8 @@ struct CommandLine {
   bool snapshot = false;
   QString date;      // yyyy/mm/dd
   QString cardText;  // file for the card's text
+  QString dialogName;  // --snapshot-dialog: the window to picture
+  QString dialogFile;
 };
 
 // Removes "--name VALUE" from the argument list handed to the start-up.
@@ -70,6 +79,34 @@ bool applyWindowOptions(const CommandLine& cl, rv::frmRVMain& window) {
   return true;
 }
 
+// --snapshot-dialog: opens the named window over the loaded main window and
+// writes its picture.
+int writeDialogPicture(const CommandLine& cl, rv::frmRVMain* mainForm) {
+  std::unique_ptr<QWidget> dialog =
+      mainForm ? rv::openDialogForSnapshot(cl.dialogName, *mainForm) : nullptr;
+  if (!dialog) {
+    if (!rv::dialogSnapshotNames().contains(cl.dialogName)) {
+      std::fprintf(stderr, "RVMain: no window is called %s; known: %s\n",
+                   cl.dialogName.toLocal8Bit().constData(),
+                   rv::dialogSnapshotNames().join(QStringLiteral(", ")).toLocal8Bit().constData());
+      return 2;
+    }
+    std::fprintf(stderr, "RVMain: the window %s could not be opened\n",
+                 cl.dialogName.toLocal8Bit().constData());
+    return 1;
+  }
+  dialog->show();
+  QCoreApplication::processEvents();
+  if (!dialog->grab().save(cl.dialogFile, "PNG")) {
+    std::fprintf(stderr, "RVMain: could not write the picture to %s\n",
+                 cl.dialogFile.toLocal8Bit().constData());
+    return 1;
+  }
+  std::fprintf(stderr, "RVMain: picture of %s written to %s\n",
+               cl.dialogName.toLocal8Bit().constData(), cl.dialogFile.toLocal8Bit().constData());
+  return 0;
+}
+
 CommandLine parseOwnOptions(int argc, char** argv) {
   CommandLine cl;
   for (int i = 1; i < argc; ++i) {
@@ -77,6 +114,11 @@ CommandLine parseOwnOptions(int argc, char** argv) {
       cl.snapshot = true;
       cl.snapshotFile = QString::fromLocal8Bit(argv[i + 1]);
       ++i;
+    } else if (std::strcmp(argv[i], "--snapshot-dialog") == 0 && i + 2 < argc) {
+      cl.snapshot = true;
+      cl.dialogName = QString::fromLocal8Bit(argv[i + 1]);
+      cl.dialogFile = QString::fromLocal8Bit(argv[i + 2]);
+      i += 2;
     } else if (std::strcmp(argv[i], "--date") == 0 && i + 1 < argc) {
       cl.date = QString::fromLocal8Bit(argv[++i]);
     } else if (std::strcmp(argv[i], "--card-text") == 0 && i + 1 < argc) {
@@ -103,6 +145,8 @@ int main(int argc, char** argv) {
   arguments.removeFirst();
   for (const char* option : {"--snapshot", "--date", "--card-text"})
     dropOption(arguments, QLatin1String(option));
+  if (const int at = arguments.indexOf(QStringLiteral("--snapshot-dialog")); at >= 0)
+    arguments.remove(at, qMin(3, int(arguments.size() - at)));
 
   // The start-up shows the main window through this factory, so that it
   // needs no class of the main screen.
@@ -133,6 +177,7 @@ int main(int argc, char** argv) {
   if (mainForm) {
     if (!applyWindowOptions(cl, *mainForm) && cl.snapshot) return 1;
   }
+  if (!cl.dialogName.isEmpty()) return writeDialogPicture(cl, mainForm);
   if (cl.snapshot) {
     QWidget* window = ui.mainWindow();
     QCoreApplication::processEvents();

@@ -1,0 +1,28 @@
+#include "mainscreen/ui/DialogSnapshots.h"
+
+#include "mainscreen/ui/frmRVMain.h"
+
+#include <QWidget>
+
+namespace rv {
+
+const std::vector<DialogSnapshot>& dialogSnapshots() {
+  // One row per window; a new dialog adds its row here.
+  static const std::vector<DialogSnapshot> rows{};
+  return rows;
+}
+
+QStringList dialogSnapshotNames() {
+  QStringList names;
+  for (const DialogSnapshot& row : dialogSnapshots()) names << row.name;
+  return names;
+}
+
+std::unique_ptr<QWidget> openDialogForSnapshot(const QString& name, frmRVMain& mainWindow) {
+  for (const DialogSnapshot& row : dialogSnapshots()) {
+    if (row.name == name) return row.open(mainWindow);
+  }
+  return nullptr;
+}
+
+}  // namespace rv
