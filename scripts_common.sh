@@ -3,7 +3,7 @@
 # needs when any is missing (with sudo when not root) and builds.
 set -euo pipefail
 
-RV_PACKAGES=(build-essential cmake pkg-config qt6-base-dev libsqlite3-dev
+RV_PACKAGES=(build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libsqlite3-dev
              libgtest-dev libgmock-dev libbenchmark-dev fonts-ipafont-gothic
              libgl-dev xvfb xauth ccache qt6-translations-l10n)
 
