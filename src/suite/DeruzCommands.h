@@ -11,7 +11,7 @@ enum class DeruzWait { NoWait, UntilEnded };
 // How one run of DeRuz went.
 struct DeruzRun {
   bool started = false;  // the process was made
-  int exitCode = -1;     // its exit status once ended; -1 when it was killed by a signal
+  int exitCode = -1;     // its exit status once ended (-1: killed by a signal; 0 when not waited for)
   bool succeeded() const { return started && exitCode == 0; }
 };
 

@@ -70,24 +70,24 @@ class DayFavouritesTest : public ::testing::Test {
              .arg(day, key, number, mark));
   }
 
-  // The favourites rows as "day key number horse points rank mark time",
+  // The favourites rows as "day key number horse name points rank mark time",
   // ordered by key and number; points with one decimal, Null as "-".
   QStringList favourites() {
     QStringList out;
     jet::Error err;
-    auto rs = rv->openRecordset(QStringLiteral("SELECT 年月日, レースキー, 馬番, 血統登録番号, 評価点, 順位, 印, 更新日時 "
+    auto rs = rv->openRecordset(QStringLiteral("SELECT 年月日, レースキー, 馬番, 血統登録番号, 馬名, 評価点, 順位, 印, 更新日時 "
                                                "FROM T本日のお気に入り ORDER BY レースキー, 馬番"),
                                 jet::RecordsetType::Snapshot, err);
     EXPECT_TRUE(rs) << err.text.toStdString();
     while (rs && !rs->eof()) {
       QStringList cells;
-      for (int i = 0; i < 8; ++i) {
+      for (int i = 0; i < 9; ++i) {
         const QVariant v = rs->value(i, err);
         if (!v.isValid() || v.isNull())
           cells << QStringLiteral("-");
-        else if (i == 4)
+        else if (i == 5)
           cells << QString::number(v.toDouble(), 'f', 1);
-        else if (i == 7)
+        else if (i == 8)
           cells << v.toDateTime().toString(QStringLiteral("hh:mm"));
         else
           cells << v.toString();
@@ -125,15 +125,15 @@ TEST_F(DayFavouritesTest, NewestDayIsRankedByTheMeanOfTheScoresItHas) {
   ASSERT_EQ(rv::RecalcDayFavourites(QString()), 0);
 
   const QStringList expected{
-      "20240511 05241101 01 - 50.0 1 ◎ -",  // the day before: left alone
-      "20240512 05241201 01 120101 55.0 2 ○ 09:45",
-      "20240512 05241201 02 120102 55.0 3 ▲ 09:45",
-      "20240512 05241201 03 120103 70.0 1 ◎ 09:45",
-      "20240512 05241201 04 120104 - - - 09:45",
-      "20240512 05241201 05 120105 40.3 5 △ 09:45",
-      "20240512 05241201 06 120106 45.0 4 △ 09:45",
-      "20240512 05241201 07 120107 30.0 6 - 09:45",
-      "20240512 05241202 01 120201 48.0 1 ◎ 09:45",
+      "20240511 05241101 01 - - 50.0 1 ◎ -",  // the day before: left alone
+      "20240512 05241201 01 120101 馬0101 55.0 2 ○ 09:45",
+      "20240512 05241201 02 120102 馬0102 55.0 3 ▲ 09:45",
+      "20240512 05241201 03 120103 馬0103 70.0 1 ◎ 09:45",
+      "20240512 05241201 04 120104 馬0104 - - - 09:45",
+      "20240512 05241201 05 120105 馬0105 40.3 5 △ 09:45",
+      "20240512 05241201 06 120106 馬0106 45.0 4 △ 09:45",
+      "20240512 05241201 07 120107 馬0107 30.0 6 - 09:45",
+      "20240512 05241202 01 120201 馬0201 48.0 1 ◎ 09:45",
   };
   EXPECT_EQ(favourites(), expected) << favourites().join(u'\n').toStdString();
 
