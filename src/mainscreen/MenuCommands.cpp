@@ -82,9 +82,14 @@ void MenuCommands::registerCommands(CommandTable& table) {
 }
 
 CommandOutcome MenuCommands::vozaButton(const CommandTable& table) {
-  for (const QString& command : kVozaButtonCommands)
-    if (table.run(command) == CommandOutcome::EndProgram) return CommandOutcome::EndProgram;
-  return CommandOutcome::Done;
+  if (m_hooks.vozaBatch) m_hooks.vozaBatch(true);
+  CommandOutcome outcome = CommandOutcome::Done;
+  for (const QString& command : kVozaButtonCommands) {
+    outcome = table.run(command);
+    if (outcome == CommandOutcome::EndProgram) break;
+  }
+  if (m_hooks.vozaBatch) m_hooks.vozaBatch(false);
+  return outcome;
 }
 
 void MenuCommands::raceNameSearch() {

@@ -31,6 +31,10 @@ struct MenuCommandHooks {
   std::function<void()> recalcFavourites;
   // true: hourglass pointer and main window disabled; false: undone.
   std::function<void(bool busy)> setBusy;
+  // Told when the data button begins (true) and ends (false) its run of
+  // the acquisition commands, so that a failure in one of them is still
+  // told at the end.
+  std::function<void(bool running)> vozaBatch;
   // Opens a document with the desktop's viewer; false when that failed.
   std::function<bool(const QString& path)> openDocument;
 };

@@ -8,9 +8,7 @@ namespace rv {
 
 const QStringList& pendingCommandNames() {
   static const QStringList names{
-      QStringLiteral("mnuPack"),  QStringLiteral("mnuCY"),     QStringLiteral("mnuTY"),
-      QStringLiteral("mnuHJ"),    QStringLiteral("mnuSe"),     QStringLiteral("mnuSK"),
-      QStringLiteral("mnuOv"),    QStringLiteral("mnuReFebo"), QStringLiteral("mnuGetHJ"),
+      QStringLiteral("mnuGetHJ"),
       QStringLiteral("mnuExitProcess"), QStringLiteral("mnuOption")};
   return names;
 }

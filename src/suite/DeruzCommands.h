@@ -8,6 +8,13 @@ namespace rv {
 
 enum class DeruzWait { NoWait, UntilEnded };
 
+// How one run of DeRuz went.
+struct DeruzRun {
+  bool started = false;  // the process was made
+  int exitCode = -1;     // its exit status once ended (-1: killed by a signal; 0 when not waited for)
+  bool succeeded() const { return started && exitCode == 0; }
+};
+
 // Starts InstallDir + "DeRuz.exe" without arguments; with UntilEnded returns
 // when it has ended (window events keep running). Errors are logged under
 // "ExecDEruz".
@@ -17,8 +24,11 @@ void ExecDEruz(DeruzWait wait);
 // the program quoted when the install folder has blanks.
 QString deruzCommandLine(const QString& kind, const QString& day);
 
-// Runs DeRuz for one kind and day and returns when it has ended. Errors are
-// logged under "DownloadVozaData".
-void DownloadVozaData(const QString& kind, const QString& day);
+// Runs DeRuz for one kind and day and returns when it has ended; window
+// events and timers keep running meanwhile. A program that cannot be
+// started, and a run that ends with a non-zero status or by a signal, are
+// logged under "DownloadVozaData" and reported in the result (callers that
+// only need the wait may ignore it).
+DeruzRun DownloadVozaData(const QString& kind, const QString& day);
 
 }  // namespace rv

@@ -5,6 +5,7 @@
 #include "db/DbAccess.h"
 #include "jet/DateConvert.h"
 #include "mainscreen/GridInteractions.h"
+#include "mainscreen/AcquisitionCommands.h"
 #include "mainscreen/PendingCommands.h"
 #include "suite/ResidentProcess.h"
 #include "mainscreen/ui/MainMenuWiring.h"
@@ -176,6 +177,8 @@ void frmRVMain::installMenus() {
   m_commands = std::make_unique<MenuCommands>(*this, *m_services);
   registerWindowCommands();
   m_commands->registerCommands(m_commandTable);
+  m_acquisition = std::make_unique<AcquisitionCommands>(*this, *m_commands);
+  m_acquisition->registerCommands(m_commandTable);
   addPendingCommands(m_commandTable);
   m_menus = std::make_unique<MainMenus>(*this);
   // A command that must end the program at once (a failed compaction) ends

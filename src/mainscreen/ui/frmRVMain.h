@@ -25,6 +25,7 @@ class QPushButton;
 
 namespace rv {
 
+class AcquisitionCommands;
 class MainMenus;
 class MainMenuWiring;
 class RaceCardTableModel;
@@ -152,6 +153,7 @@ class frmRVMain : public QMainWindow, public MainWindowHost {
   SNTPControl* m_sntp = nullptr;
   CommandTable m_commandTable;
   std::unique_ptr<MenuCommands> m_commands;
+  std::unique_ptr<AcquisitionCommands> m_acquisition;
   std::unique_ptr<MainMenus> m_menus;
   std::unique_ptr<MainMenuWiring> m_wiring;
   MinimumSizeKeeper m_minimumSize;

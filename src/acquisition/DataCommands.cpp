@@ -1,0 +1,239 @@
+// The data commands of the main window, without widgets: the window is
+// reached through MainWindowHost and the hooks, DeRuz through
+// DownloadVozaData, times through the clock seam.
+#include "acquisition/DataCommands.h"
+
+#include "acquisition/RaceDays.h"
+#include "db/DbAccess.h"
+#include "deviation/DayFavourites.h"
+#include "deviation/HensaMenuCommands.h"
+#include "jet/JetError.h"
+#include "platform/BusyGuard.h"
+#include "platform/Clock.h"
+#include "platform/Log.h"
+#include "settings/AppSettings.h"
+#include "suite/ResidentProcess.h"
+
+#include <QTime>
+
+namespace rv {
+
+namespace {
+
+// Progress texts of panel 1.
+const QString kPackText = QStringLiteral("VOZAデータを取得しています。しばらくお待ちください。");
+const QString kTyText = QStringLiteral("最新直前情報を取得しています。しばらくお待ちください。");
+const QString kHjText = QStringLiteral("払戻情報データを取得しています。しばらくお待ちください。");
+const QString kSeText = QStringLiteral("成績データを取得しています。しばらくお待ちください。");
+const QString kSkText = QStringLiteral("成績拡張データを取得しています。しばらくお待ちください。");
+const QString kOvText = QStringLiteral("基準オッズ３連単データを取得しています。しばらくお待ちください。");
+// What panel 1 says when the favourites could not be recomputed on request.
+const QString kFavouritesFailedText =
+    QStringLiteral("「お気に入り」の再計算に失敗しました。詳しくはログを参照してください。");
+
+// After 17:00 the pack command also fetches tomorrow's pack.
+const QTime kTomorrowFrom(17, 0);
+
+QString today() { return dayText(clock().now().date()); }
+
+// Opens RV.mdb for a command; a failure is logged under `procedure`.
+DbHandle openWorkingDatabase(const QString& procedure, bool& ok) {
+  DbHandle db = DBOpn(settings().RvMdbPath, ok);
+  if (!ok || !db) {
+    ok = false;
+    logError(procedure, jet::kObjectNotSet, QStringLiteral("データベースを開けません (") + settings().RvMdbPath + u')');
+    return nullptr;
+  }
+  return db;
+}
+
+// The days a per-day command asks for: today alone when today has races,
+// else every race day. `todayHasRaces` tells which. `ok` false after a
+// logged failure.
+QStringList todayOrEveryRaceDay(const QString& procedure, DayListText text, bool& todayHasRaces, bool& ok) {
+  todayHasRaces = false;
+  DbHandle db = openWorkingDatabase(procedure, ok);
+  if (!ok) return {};
+  const QString day = today();
+  todayHasRaces = raceDayLoaded(*db, day, procedure, ok);
+  QStringList days;
+  if (ok) days = todayHasRaces ? QStringList{day} : loadedRaceDays(*db, text, procedure, ok);
+  db->close();
+  return ok ? days : QStringList();
+}
+
+bool dayHasRaces(const QString& day, const QString& procedure, bool& ok) {
+  DbHandle db = openWorkingDatabase(procedure, ok);
+  if (!ok) return false;
+  const bool loaded = raceDayLoaded(*db, day, procedure, ok);
+  db->close();
+  return loaded;
+}
+
+void restartResidentProcess(const QString& procedure) {
+  if (const jet::Error err = StartResidentProcess()) logError(procedure, err.number, err.text);
+}
+
+}  // namespace
+
+DataCommands::DataCommands(MainWindowHost& host, DataCommandHooks hooks) : m_host(host), m_hooks(std::move(hooks)) {}
+
+bool DataCommands::refused(const BusyGuard& busy, const QString& procedure) {
+  if (busy) {
+    if (m_batchDepth == 0) m_failures.clear();
+    return false;
+  }
+  logProgress(procedure, QStringLiteral("処理中のため実行しません (") + BusyGuard::runningCommand() + u')');
+  m_host.setStatusText(kBusyRefusedText);
+  return true;
+}
+
+void DataCommands::finish() {
+  if (!m_failures.isEmpty()) m_host.setStatusText(m_failures.text());
+}
+
+void DataCommands::beginBatch() {
+  if (m_batchDepth++ == 0) m_failures.clear();
+}
+
+void DataCommands::endBatch() {
+  if (m_batchDepth > 0) --m_batchDepth;
+  if (m_batchDepth == 0) finish();
+}
+
+DeruzRun DataCommands::download(const QString& kind, const QString& day) {
+  const DeruzRun run = DownloadVozaData(kind, day);
+  m_failures.add(kind, day, run);
+  return run;
+}
+
+int DataCommands::recalcFavourites() {
+  return m_hooks.recalcFavourites ? m_hooks.recalcFavourites() : RecalcDayFavourites(QString());
+}
+
+void DataCommands::GetVozaData(int dayOffset) {
+  const QString day = dayText(clock().now().date().addDays(dayOffset));
+  const BusyFrame frame(m_host, m_hooks.setBusy, kPackText);
+  download(QStringLiteral("VOZA"), day);
+  m_host.SetCombo();
+  // The refilled list stands on its newest day without having filled the
+  // card; selecting it shows the races just brought in.
+  if (const QString first = m_host.currentDateText(); !first.isEmpty())
+    m_host.selectDate(QString(first).remove(u'/'));
+  RecalcAfterAcquisition(QStringLiteral("ALL"), StatusTexts::Shown, [this] { recalcFavourites(); });
+}
+
+void DataCommands::mnuPack_Click() {
+  const QString procedure = QStringLiteral("mnuPack_Click");
+  const BusyGuard busy(procedure);
+  if (refused(busy, procedure)) return;
+  bool ok = false;
+  if (!dayHasRaces(today(), procedure, ok) && ok) {
+    StopResidentProcess();
+    GetVozaData(0);
+    if (m_hooks.clockCommand) m_hooks.clockCommand();
+    restartResidentProcess(procedure);
+  }
+  if (!ok) return finish();
+
+  const QDateTime now = clock().now();
+  if (now.time() > kTomorrowFrom) {
+    const QString tomorrow = dayText(now.date().addDays(1));
+    if (!dayHasRaces(tomorrow, procedure, ok) && ok) {
+      StopResidentProcess();
+      GetVozaData(1);
+      restartResidentProcess(procedure);
+    }
+  }
+  finish();
+}
+
+void DataCommands::mnuCY_Click() {
+  const QString procedure = QStringLiteral("mnuCY_Click");
+  const BusyGuard busy(procedure);
+  if (refused(busy, procedure)) return;
+  bool ok = false;
+  QStringList days;
+  if (DbHandle db = openWorkingDatabase(procedure, ok); ok) {
+    days = daysWithoutTrainingAnalysis(*db, procedure, ok);
+    db->close();
+  }
+  if (ok && !days.isEmpty()) {
+    // No progress text of its own, but the window is busy while DeRuz runs
+    // so that nothing else is started meanwhile.
+    const BusyFrame frame(m_host, m_hooks.setBusy, QString());
+    for (const QString& day : days) download(QStringLiteral("CYA"), day);
+  }
+  finish();
+}
+
+void DataCommands::mnuTY_Click() {
+  const QString procedure = QStringLiteral("mnuTY_Click");
+  const BusyGuard busy(procedure);
+  if (refused(busy, procedure)) return;
+  {
+    const BusyFrame frame(m_host, m_hooks.setBusy, kTyText);
+    bool ok = false;
+    bool todayHasRaces = false;
+    const QStringList days = todayOrEveryRaceDay(procedure, DayListText::Plain, todayHasRaces, ok);
+    if (ok) {
+      const QString kind = todayHasRaces ? QStringLiteral("TYBR") : QStringLiteral("TYB");
+      for (const QString& day : days) download(kind, day);
+      RecalcAfterAcquisition(QStringLiteral("TY"), StatusTexts::Shown, [this] { recalcFavourites(); });
+    }
+  }
+  finish();
+}
+
+void DataCommands::todayOrEveryDay(const QString& procedure, const QString& kind, const QString& message,
+                                   bool twoBlanks) {
+  const BusyGuard busy(procedure);
+  if (refused(busy, procedure)) return;
+  {
+    const BusyFrame frame(m_host, m_hooks.setBusy, message);
+    bool ok = false;
+    bool todayHasRaces = false;
+    const QStringList days = todayOrEveryRaceDay(
+        procedure, twoBlanks ? DayListText::TwoBlanks : DayListText::Plain, todayHasRaces, ok);
+    for (const QString& day : days) download(kind, day);
+  }
+  finish();
+}
+
+void DataCommands::mnuHJ_Click() {
+  todayOrEveryDay(QStringLiteral("mnuHJ_Click"), QStringLiteral("HJC"), kHjText, false);
+}
+
+void DataCommands::mnuSe_Click() {
+  todayOrEveryDay(QStringLiteral("mnuSe_Click"), QStringLiteral("SEC"), kSeText, false);
+}
+
+void DataCommands::mnuSK_Click() {
+  todayOrEveryDay(QStringLiteral("mnuSK_Click"), QStringLiteral("SKB"), kSkText, true);
+}
+
+void DataCommands::mnuOv_Click() {
+  const QString procedure = QStringLiteral("mnuOv_Click");
+  const BusyGuard busy(procedure);
+  if (refused(busy, procedure)) return;
+  {
+    const BusyFrame frame(m_host, m_hooks.setBusy, kOvText);
+    bool ok = false;
+    QStringList days;
+    if (DbHandle db = openWorkingDatabase(procedure, ok); ok) {
+      days = loadedRaceDays(*db, DayListText::Plain, procedure, ok);
+      db->close();
+    }
+    for (const QString& day : days) download(QStringLiteral("OV"), day);
+  }
+  finish();
+}
+
+void DataCommands::mnuReFebo_Click() {
+  const QString procedure = QStringLiteral("mnuReFebo_Click");
+  const BusyGuard busy(procedure);
+  if (refused(busy, procedure)) return;
+  if (recalcFavourites() != 0) m_host.setStatusText(kFavouritesFailedText);
+}
+
+}  // namespace rv
