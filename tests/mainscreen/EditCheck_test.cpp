@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
@@ -103,11 +104,15 @@ TEST_F(EditCheckTest, ASaveFromTheRaceMenuFillsTheCardAgain) {
   ASSERT_TRUE(editCheck(*w, [&](QWidget& d) {
     shownKey = raceKeyShown(d);
     typeMark(d, "勝負");
+    // Typed text that looks like a colour tag stays text.
+    d.findChild<QPlainTextEdit*>("txtUserMemo")->setPlainText("%FC{0}");
     click(d, "tlbSave");
   }));
   EXPECT_EQ(shownKey, key);
   EXPECT_EQ(fills.count(), 1);
   EXPECT_EQ(scalar("SELECT チェック FROM T番組データ WHERE レースキー = '" + key + "'"), "勝負");
+  EXPECT_EQ(scalar("SELECT ユーザメモ FROM T番組データ WHERE レースキー = '" + key + "'"),
+            "%AD{20240512}%ED{20240512}%FC{0}");
   // The check cell of the race shows the new mark in white on red.
   const CardCell& mark = w->grid().cell(col - 1, row);
   EXPECT_EQ(mark.text, "勝負");
