@@ -3,8 +3,6 @@
 
 #include "ui_frmRVCheckRace.h"
 
-#include "platform/Log.h"
-
 #include <QColorDialog>
 #include <QLineEdit>
 #include <QPushButton>
