@@ -1,4 +1,4 @@
-// Reading and stripping the tags of a race memo.
+// Reading, stripping and writing the tags of a race memo.
 #include "annotations/MemoTag.h"
 
 namespace rv {
@@ -25,6 +25,41 @@ QString StripMemoTags(const QString& memo) {
     a = s.indexOf(QLatin1Char('%'));
   }
   return s;
+}
+
+QString MemoSplit::tag(const QString& name) const {
+  for (const auto& [tagName, value] : tags)
+    if (tagName == name) return value;
+  return QString();
+}
+
+MemoSplit SplitMemo(const QString& memo) {
+  const auto isTagLetter = [](QChar c) { return c >= QLatin1Char('A') && c <= QLatin1Char('Z'); };
+  MemoSplit split;
+  qsizetype at = 0;
+  while (at + 4 < memo.size() && memo[at] == QLatin1Char('%') && isTagLetter(memo[at + 1]) &&
+         isTagLetter(memo[at + 2]) && memo[at + 3] == QLatin1Char('{')) {
+    const qsizetype close = memo.indexOf(QLatin1Char('}'), at + 4);
+    if (close < 0) break;
+    const QString name = memo.mid(at + 1, 2);
+    split.tags.append({name, memo.mid(at + 4, close - at - 4)});
+    at = close + 1;
+    if (name == QLatin1String("ED")) break;
+  }
+  split.text = memo.mid(at);
+  return split;
+}
+
+QString BuildMemoValue(const MemoContents& contents) {
+  const auto tag = [](const char* name, const QString& value) {
+    return QLatin1Char('%') + QLatin1String(name) + QLatin1Char('{') + value + QLatin1Char('}');
+  };
+  QString memo;
+  if (contents.foreColour != kMemoDefaultForeColour) memo += tag("FC", QString::number(contents.foreColour));
+  if (contents.backColour != kMemoDefaultBackColour) memo += tag("BC", QString::number(contents.backColour));
+  memo += tag("AD", contents.addDate);
+  memo += tag("ED", contents.editDate);
+  return memo + contents.text;
 }
 
 }  // namespace rv

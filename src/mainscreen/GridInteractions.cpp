@@ -74,6 +74,12 @@ QString sprDataDblClick(const CardGrid& grid, int col, int row) {
   return key;
 }
 
+QString checkRaceKeyAt(const CardGrid& grid, int col, int row) {
+  if (col < 1 || col > CardGrid::kColumns || row < 2 || row > CardGrid::kRows) return QString();
+  // The block of the labels' column 1 is the first one: (1 - 2) / 3 is 0.
+  return grid.raceKey(3 * blockOfColumn(col) + 4, row);
+}
+
 QString markedRaceKey(const CardGrid& grid) {
   const int col = grid.currentColumn(), row = grid.currentRow();
   if (!isRaceCell(col, row) || !grid.marked(col, row)) return QString();

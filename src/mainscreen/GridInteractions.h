@@ -53,6 +53,12 @@ void sprDataClick(SelectionMarker& marker, const MarkableGrid& grid, int col, in
 // "sprData_DblClick").
 QString sprDataDblClick(const CardGrid& grid, int col, int row);
 
+// The race the race check opens for the active cell (col, row): the race
+// of that row in the venue block of the column, column 1 counting as the
+// first block. "" for the header row, a cell outside the grid, or a block
+// or row without a race.
+QString checkRaceKeyAt(const CardGrid& grid, int col, int row);
+
 // The key of the race marked at the grid's current cell; "" when the
 // current cell is not a marked race cell.
 QString markedRaceKey(const CardGrid& grid);

@@ -132,7 +132,9 @@ QString composeRaceToolTip(const QString& raceText, const QString& postTime,
 
 quint32 memoColour(const QString& memo, const QString& tag, quint32 defaultColour, bool& ok) {
   ok = true;
-  const QString value = GetMemoTag(memo, tag);
+  // Read from the tags at the memo's front, as the race check reads them: a
+  // tag-like text the user typed into the memo does not colour the mark.
+  const QString value = SplitMemo(memo).tag(tag);
   if (value.isEmpty()) return defaultColour;
   jet::Error err;
   const qint32 n = jet::clng(value, err);

@@ -133,8 +133,9 @@ QString composeRaceToolTip(const QString& raceText, const QString& postTime,
                            const QString& runners, const QString& surface,
                            const QString& distance);
 
-// A memo colour tag's value as a colour: the default when the value is
-// empty or not a whole number (`ok` false in that case only).
+// The value of a colour tag among the memo's leading tags as a colour: the
+// default when the value is empty or not a whole number (`ok` false in
+// that case only).
 quint32 memoColour(const QString& memo, const QString& tag, quint32 defaultColour, bool& ok);
 
 }  // namespace rv

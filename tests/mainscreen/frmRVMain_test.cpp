@@ -232,10 +232,13 @@ TEST_F(MainWindowTest, WindowRowsSwitchTheViewCopyTheCardAndLogTheMarkedRace) {
   EXPECT_FALSE(w->cardText().isEmpty());
   EXPECT_EQ(QApplication::clipboard()->text(), w->cardText());
 
-  // The race menu's entry names the marked race until its dialog exists.
+  // The race menu's entry opens the race check for the marked race (closed
+  // as cancelled in a headless run).
   ASSERT_TRUE(w->markRace(key));
+  appState().Headless = true;
+  testing::internal::CaptureStderr();
   w->menus().action("mnuEditCheck")->trigger();
-  EXPECT_TRUE(testenv::logContains("mnuEditCheck_Click", key));
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("frmRVCheckRace"), std::string::npos);
 }
 
 TEST_F(MainWindowTest, TheDateListKeepsEachDayAndTheCardItsRaceKeys) {

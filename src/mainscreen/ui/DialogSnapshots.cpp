@@ -1,14 +1,34 @@
 #include "mainscreen/ui/DialogSnapshots.h"
 
+#include "dialogs/ui/frmRVCheckRace.h"
+#include "mainscreen/GridInteractions.h"
 #include "mainscreen/ui/frmRVMain.h"
 
 #include <QWidget>
 
 namespace rv {
 
+namespace {
+
+// The race check for the marked race, else for the first race of the card.
+std::unique_ptr<QWidget> openCheckRace(frmRVMain& mainWindow) {
+  QString key = mainWindow.markedRaceKey();
+  const CardGrid& grid = mainWindow.grid();
+  for (int row = 2; key.isEmpty() && row <= grid.rowCount(); ++row)
+    for (int col = 4; key.isEmpty() && col <= CardGrid::kColumns; col += 3) key = checkRaceKeyAt(grid, col, row);
+  if (key.isEmpty()) return nullptr;
+  auto dialog = std::make_unique<frmRVCheckRace>(&mainWindow);
+  if (dialog->openRace(mainWindow.tablePrefix(), key) != CheckRaceLoad::Loaded) return nullptr;
+  return dialog;
+}
+
+}  // namespace
+
 const std::vector<DialogSnapshot>& dialogSnapshots() {
   // One row per window; a new dialog adds its row here.
-  static const std::vector<DialogSnapshot> rows{};
+  static const std::vector<DialogSnapshot> rows{
+      {QStringLiteral("frmRVCheckRace"), openCheckRace},
+  };
   return rows;
 }
 

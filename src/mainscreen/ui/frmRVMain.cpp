@@ -3,6 +3,7 @@
 
 #include "db/Compaction.h"
 #include "db/DbAccess.h"
+#include "dialogs/ui/frmRVCheckRace.h"
 #include "jet/DateConvert.h"
 #include "mainscreen/GridInteractions.h"
 #include "mainscreen/AcquisitionCommands.h"
@@ -16,6 +17,7 @@
 #include "platform/AppState.h"
 #include "platform/Log.h"
 #include "platform/Prompter.h"
+#include "platform/ui/DialogRunner.h"
 #include "platform/ui/WindowHelpers.h"
 #include "settings/AppSettings.h"
 #include "settings/SettingsNotifier.h"
@@ -489,8 +491,15 @@ void frmRVMain::cmdKako_Click() {
 }
 
 void frmRVMain::mnuEditCheck_Click() {
-  // The race check dialog for the marked race opens here once it exists.
-  logProgress(QStringLiteral("mnuEditCheck_Click"), markedRaceKey());
+  // The race of the grid's active cell, as the fill stored its key.
+  const CardGrid& grid = m_raceDay->grid();
+  const QString key = checkRaceKeyAt(grid, grid.currentColumn(), grid.currentRow());
+  if (key.isEmpty()) return;
+  frmRVCheckRace dialog(this);
+  if (dialog.openRace(tablePrefix(), key) != CheckRaceLoad::Loaded) return;
+  checkRaceState().CheckDataChanged = false;
+  runModalDialog(dialog);
+  if (checkRaceState().CheckDataChanged) ViewData();
 }
 
 void frmRVMain::restoreDefaultSize() {
