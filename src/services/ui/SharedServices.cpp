@@ -35,7 +35,8 @@ void SharedServices::setHost(MainWindowHost* host) {
   m_host = host;
   if (m_raceSearch) m_raceSearch->setHost(host);
   if (m_horseSearch) m_horseSearch->setHost(host);
-  if (m_watched) m_watched->setHost(host);
+  for (WatchedHorsesDialog* list : {m_watchedDay.data(), m_watchedAll.data()})
+    if (list) list->setHost(host);
 }
 
 ClockDisplay* SharedServices::clockDisplay() {
@@ -64,12 +65,13 @@ HorseSearchDialog* SharedServices::horseSearch() {
   return m_horseSearch;
 }
 
-WatchedHorsesDialog* SharedServices::watchedHorses() {
-  if (!m_watched) {
-    m_watched = new WatchedHorsesDialog;
-    m_watched->setHost(m_host);
+WatchedHorsesDialog* SharedServices::watchedHorses(WatchedHorsesDialog::Scope scope) {
+  QPointer<WatchedHorsesDialog>& list = scope == WatchedHorsesDialog::Scope::Day ? m_watchedDay : m_watchedAll;
+  if (!list) {
+    list = new WatchedHorsesDialog;
+    list->setHost(m_host);
   }
-  return m_watched;
+  return list;
 }
 
 QMenu* SharedServices::searchMenu() {
@@ -99,13 +101,15 @@ int SharedServices::op3() { return 0; }
 void SharedServices::op4(int& r) { r = compactSuiteDatabases() ? 1 : 0; }
 
 void SharedServices::op5(int&) {
-  watchedHorses()->load(WatchedHorsesDialog::Scope::Day, m_prefix, m_day);
-  present(watchedHorses());
+  WatchedHorsesDialog* list = watchedHorses(WatchedHorsesDialog::Scope::Day);
+  list->load(WatchedHorsesDialog::Scope::Day, m_prefix, m_day);
+  present(list);
 }
 
 void SharedServices::op6(int&) {
-  watchedHorses()->load(WatchedHorsesDialog::Scope::All);
-  present(watchedHorses());
+  WatchedHorsesDialog* list = watchedHorses(WatchedHorsesDialog::Scope::All);
+  list->load(WatchedHorsesDialog::Scope::All);
+  present(list);
 }
 
 void SharedServices::op7(QString& s) { m_prefix = s; }
@@ -123,7 +127,7 @@ void SharedServices::op14(int&) { searchMenu()->popup(QCursor::pos()); }
 void SharedServices::op15(int&) { backupWeeklyFiles(); }
 
 void SharedServices::op16() {
-  for (QWidget* w : std::initializer_list<QWidget*>{m_raceSearch, m_horseSearch, m_watched, m_menu})
+  for (QWidget* w : std::initializer_list<QWidget*>{m_raceSearch, m_horseSearch, m_watchedDay, m_watchedAll, m_menu})
     if (w) w->close();
 }
 
