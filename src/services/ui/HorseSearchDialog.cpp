@@ -108,6 +108,11 @@ void HorseSearchDialog::setHost(MainWindowHost* host) {
   m_markBar->setHost(host);
 }
 
+void HorseSearchDialog::searchFor(const QString& text) {
+  m_text->setText(text);
+  search();
+}
+
 void HorseSearchDialog::search() {
   const HorseSearchResult result = HorseNameSearch::find(m_text->text());
   m_horses = result.hits;

@@ -26,6 +26,8 @@ class HorseSearchDialog : public QDialog {
 
   void setHost(MainWindowHost* host);
   void search();
+  // Puts `text` into the text box and searches for it.
+  void searchFor(const QString& text);
   // Lists the runs of horse row `row`.
   void showRuns(int row);
   // Shows the race of run row `row` on the main window.

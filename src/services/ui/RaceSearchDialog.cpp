@@ -58,6 +58,11 @@ RaceSearchDialog::RaceSearchDialog(QWidget* parent) : QDialog(parent) {
   });
 }
 
+void RaceSearchDialog::searchFor(const QString& text) {
+  m_text->setText(text);
+  search();
+}
+
 void RaceSearchDialog::search() {
   const RaceSearchResult result = RaceNameSearch::find(m_text->text());
   m_model.setHits(result.hits);

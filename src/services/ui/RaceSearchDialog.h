@@ -25,6 +25,8 @@ class RaceSearchDialog : public QDialog {
   void setHost(MainWindowHost* host) { m_host = host; }
   // Runs the search for the text box's text and fills the list.
   void search();
+  // Puts `text` into the text box and searches for it.
+  void searchFor(const QString& text);
   // Shows the race of list row `row` on the main window.
   void choose(int row);
 
