@@ -60,8 +60,9 @@ QString missingDatabaseQuestion(const QString& path) {
                         "（「いいえ」を押した場合は終了します）");
 }
 
+// Two lines, so that the splash breaks it between its sentences.
 const QString kDeruzRunningStatus =
-    QStringLiteral("データ管理プログラム（DeRuz）を実行しています。しばらくお待ちください。");
+    QStringLiteral("データ管理プログラム（DeRuz）を実行しています。\nしばらくお待ちください。");
 
 bool askYesNoError(const QString& text) {
   return showMessage(text, MsgIcon::Error, MsgButtons::YesNo) == MsgAnswer::Yes;

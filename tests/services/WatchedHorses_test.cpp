@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QScreen>
 #include <QWidget>
 
 namespace servicestest {
@@ -131,6 +132,7 @@ struct FrontHost : public RecordingHost {
 };
 
 TEST_F(Watched, DayAndAllListsOpenSideBySideAndAMarkKeepsTheListInFront) {
+  addHorse({"H4", "アルファ", "◎", "20210401", "2", "チチ"});  // a namesake of H1
   QWidget mainWindow;
   mainWindow.show();
   FrontHost host;
@@ -149,7 +151,16 @@ TEST_F(Watched, DayAndAllListsOpenSideBySideAndAMarkKeepsTheListInFront) {
   EXPECT_TRUE(today->isVisible());
   EXPECT_TRUE(all->isVisible());
   EXPECT_EQ(today->horses().size(), 1);
-  EXPECT_EQ(all->horses().size(), 2);
+  // The second window opens beside the first, not on top of it (or, on a
+  // screen too narrow for both, a step away).
+  EXPECT_NE(all->pos(), today->pos());
+  if (today->screen()->availableGeometry().width() >= today->width() + all->width() + 8)
+    EXPECT_FALSE(all->frameGeometry().intersects(today->frameGeometry()));
+  // Namesakes in the list of all horses show their birth years.
+  ASSERT_EQ(all->horses().size(), 3);
+  EXPECT_EQ(all->horses()[0].name, all->horses()[1].name);
+  EXPECT_EQ(all->horses()[0].birthYear, QString());
+  EXPECT_EQ(all->horses()[1].birthYear, QStringLiteral("2021"));
 
   all->findChild<QPushButton*>("cmdSetMark")->click();
   EXPECT_EQ(host.fills, 1);

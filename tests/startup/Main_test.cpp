@@ -95,7 +95,7 @@ TEST_F(StartupTest, YesRunsTheDataManagerAndAsksAgainWhileTheFolderIsStillEmpty)
   // While the data manager ran, the splash said so; afterwards the check is shown again.
   const QStringList statuses = m_prompter.statuses();
   const int running = statuses.indexOf(
-      QStringLiteral("データ管理プログラム（DeRuz）を実行しています。しばらくお待ちください。"));
+      QStringLiteral("データ管理プログラム（DeRuz）を実行しています。\nしばらくお待ちください。"));
   ASSERT_GE(running, 0) << statuses.join(u'|').toStdString();
   EXPECT_EQ(statuses.indexOf(QStringLiteral("D/B設定をチェックしています。"), running + 1), running + 1);
 }

@@ -10,6 +10,7 @@
 
 #include <QCursor>
 #include <QMenu>
+#include <QScreen>
 
 namespace rv {
 
@@ -19,6 +20,21 @@ void present(QWidget* w) {
   w->show();
   w->raise();
   w->activateWindow();
+}
+
+// A list window that opens while the other list shows goes beside it (to
+// its right, else to its left, else a step down and right) so that
+// neither hides the other.
+void placeBeside(QWidget* list, const QWidget* other) {
+  if (!other || !other->isVisible() || list->isVisible()) return;
+  const QRect o = other->frameGeometry();
+  const int width = list->frameGeometry().width();
+  const int gap = 8;
+  const QRect screen = other->screen() ? other->screen()->availableGeometry() : QRect();
+  QPoint at(o.right() + 1 + gap, o.top());
+  if (screen.isValid() && at.x() + width - 1 > screen.right()) at.setX(o.left() - gap - width);
+  if (screen.isValid() && at.x() < screen.left()) at = o.topLeft() + QPoint(40, 40);
+  list->move(at);
 }
 
 }  // namespace
@@ -103,12 +119,14 @@ void SharedServices::op4(int& r) { r = compactSuiteDatabases() ? 1 : 0; }
 void SharedServices::op5(int&) {
   WatchedHorsesDialog* list = watchedHorses(WatchedHorsesDialog::Scope::Day);
   list->load(WatchedHorsesDialog::Scope::Day, m_prefix, m_day);
+  placeBeside(list, m_watchedAll);
   present(list);
 }
 
 void SharedServices::op6(int&) {
   WatchedHorsesDialog* list = watchedHorses(WatchedHorsesDialog::Scope::All);
   list->load(WatchedHorsesDialog::Scope::All);
+  placeBeside(list, m_watchedDay);
   present(list);
 }
 

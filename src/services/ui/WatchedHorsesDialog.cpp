@@ -54,9 +54,10 @@ void WatchedHorsesDialog::load(Scope scope, const QString& prefix, const QString
   } else {
     setWindowTitle(QStringLiteral("全ての注目馬"));
     columns = {{QStringLiteral("馬名"), longName},
+               {QStringLiteral("生年"), QStringLiteral("0000")},
                {QStringLiteral("印"), QStringLiteral("注目注目")},
                {QStringLiteral("ユーザ短評"), QString(8, QChar(0x30A2))}};
-    stretch = 2;
+    stretch = 3;
   }
   QStringList captions;
   for (const CompactColumn& c : columns) captions << c.caption;
@@ -72,7 +73,7 @@ void WatchedHorsesDialog::load(Scope scope, const QString& prefix, const QString
     const QStringList cells =
         scope == Scope::Day
             ? QStringList{h.venue, QString::number(h.raceNumber) + u'R', h.horseNumber, h.name, h.mark, h.raceName}
-            : QStringList{h.name, h.mark, h.shortComment};
+            : QStringList{h.name, h.birthYear, h.mark, h.shortComment};
     for (int c = 0; c < cells.size(); ++c) m_list->setItem(i, c, new QTableWidgetItem(cells[c]));
   }
   if (!list.ok) m_message->setText(QStringLiteral("注目馬を読み込めませんでした"));
@@ -90,7 +91,7 @@ void WatchedHorsesDialog::changeMark(int row, bool set) {
   const QString mark = m_markBar->apply(m_horses[row].horseId, set, ok);
   if (!ok) return;
   // One horse may run in several listed races; every row of it follows.
-  const int markColumn = m_scope == Scope::Day ? 4 : 1;
+  const int markColumn = m_scope == Scope::Day ? 4 : 2;
   const QString id = m_horses[row].horseId;
   for (int i = 0; i < m_horses.size(); ++i) {
     if (m_horses[i].horseId != id) continue;
