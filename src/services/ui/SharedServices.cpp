@@ -23,18 +23,30 @@ void present(QWidget* w) {
 }
 
 // A list window that opens while the other list shows goes beside it (to
-// its right, else to its left, else a step down and right) so that
-// neither hides the other.
-void placeBeside(QWidget* list, const QWidget* other) {
+// its right, else to its left; when neither side has room, the two are
+// moved to stand side by side in the middle of the screen; on a screen too
+// narrow for both, a step down and right) so that neither hides the other.
+void placeBeside(QWidget* list, QWidget* other) {
   if (!other || !other->isVisible() || list->isVisible()) return;
   const QRect o = other->frameGeometry();
   const int width = list->frameGeometry().width();
   const int gap = 8;
   const QRect screen = other->screen() ? other->screen()->availableGeometry() : QRect();
-  QPoint at(o.right() + 1 + gap, o.top());
-  if (screen.isValid() && at.x() + width - 1 > screen.right()) at.setX(o.left() - gap - width);
-  if (screen.isValid() && at.x() < screen.left()) at = o.topLeft() + QPoint(40, 40);
-  list->move(at);
+  if (!screen.isValid()) {
+    list->move(o.topLeft() + QPoint(40, 40));
+    return;
+  }
+  if (o.right() + gap + width <= screen.right()) {
+    list->move(o.right() + 1 + gap, o.top());
+  } else if (o.left() - gap - width >= screen.left()) {
+    list->move(o.left() - gap - width, o.top());
+  } else if (o.width() + gap + width <= screen.width()) {
+    const int left = screen.left() + (screen.width() - o.width() - gap - width) / 2;
+    other->move(left, o.top());
+    list->move(left + o.width() + gap, o.top());
+  } else {
+    list->move(o.topLeft() + QPoint(40, 40));
+  }
 }
 
 }  // namespace
