@@ -57,6 +57,7 @@ int main(int argc, char** argv) {
   const auto start = std::chrono::steady_clock::now();
   const pid_t pid = ::fork();
   if (pid == 0) {
+    ::setenv("DERUZ_PROGRESS", "none", 1);  // the work alone, no progress lines or window
     ::execl(program.c_str(), program.c_str(), "--init", dir.c_str(), "--years", years.c_str(), "--today",
             "20241109", "--seed", "1", static_cast<char*>(nullptr));
     std::perror("exec");

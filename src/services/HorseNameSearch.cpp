@@ -25,6 +25,13 @@ DbHandle openWorking(const QString& path, bool& ok) {
 
 }  // namespace
 
+QString finishText(const QString& position, const QString& irregularity) {
+  const int place = jet::trim(position).toInt();
+  const QString why = jet::trim(irregularity);
+  if (place <= 0) return why;
+  return why.isEmpty() ? QString::number(place) : QString::number(place) + u'(' + why + u')';
+}
+
 HorseSearchResult HorseNameSearch::find(const QString& typed, const QString& workingDbPath) {
   HorseSearchResult result;
   if (typed.isEmpty()) {
@@ -38,17 +45,27 @@ HorseSearchResult HorseNameSearch::find(const QString& typed, const QString& wor
     result.message = QStringLiteral("データベースを開けません");
     return result;
   }
+  // Sex names come from the working database's own code table C性別.
   const QString sql =
-      QStringLiteral("SELECT 血統登録番号, 馬名, チェック FROM T馬基本データ WHERE ") +
+      QStringLiteral("SELECT T馬基本データ.血統登録番号, T馬基本データ.馬名, T馬基本データ.チェック, "
+                     "T馬基本データ.生年月日, C性別.性別, T馬基本データ.父馬名 "
+                     "FROM T馬基本データ LEFT JOIN C性別 ON T馬基本データ.性別コード = C性別.性別コード WHERE ") +
       nameSearchCondition({QStringLiteral("T馬基本データ.馬名")}, typed) +
-      QStringLiteral(" ORDER BY 馬名, 血統登録番号");
+      QStringLiteral(" ORDER BY T馬基本データ.馬名, T馬基本データ.生年月日, T馬基本データ.血統登録番号");
   QVector<Row> rows;
   if (!selectRows(*db, sql, kSource, rows)) {
     result.ok = false;
     result.message = QStringLiteral("検索できませんでした");
     return result;
   }
-  for (const Row& r : rows) result.hits << HorseHit{text(r[0]), jet::trim(text(r[1])), jet::trim(text(r[2]))};
+  for (const Row& r : rows) {
+    HorseHit hit{text(r[0]), jet::trim(text(r[1])), jet::trim(text(r[2]))};
+    const QString born = jet::trim(text(r[3]));
+    hit.birthYear = born.size() >= 4 ? born.left(4) : QString();
+    hit.sex = jet::trim(text(r[4]));
+    hit.sire = jet::trim(text(r[5]));
+    result.hits << hit;
+  }
   if (result.hits.isEmpty()) result.message = kNothingFoundMessage;
   return result;
 }
@@ -63,11 +80,19 @@ QVector<HorseRun> HorseNameSearch::runs(const QString& horseId, bool& ok, const 
   for (const QString& prefix : {QStringLiteral("T"), QStringLiteral("D")}) {
     const QString e = prefix + QStringLiteral("競走馬データ");
     const QString p = prefix + QStringLiteral("番組データ");
+    const QString res = prefix + QStringLiteral("成績データ");
+    // Results and their irregularity names are left-joined: a race not yet
+    // run is listed without a place.
+    const QString from =
+        QStringLiteral("((%1 INNER JOIN %2 ON %1.レースキー = %2.レースキー) "
+                       "LEFT JOIN %3 ON (%1.レースキー = %3.レースキー AND %1.馬番 = %3.馬番)) "
+                       "LEFT JOIN C異常区分 ON %3.異常区分 = C異常区分.異常区分コード")
+            .arg(e, p, res);
     const QString sql = QStringLiteral("SELECT %1.レースキー, %1.馬番, %2.年月日, %2.レース名, %2.レース名短縮, ")
                             .arg(e, p) +
-                        kRaceKindConditionColumns + QStringLiteral(" FROM ") +
-                        joinRaceKindCondition(QStringLiteral("%1 INNER JOIN %2 ON %1.レースキー = %2.レースキー").arg(e, p), p) +
-                        QStringLiteral(" WHERE %1.血統登録番号 = ").arg(e) +
+                        kRaceKindConditionColumns +
+                        QStringLiteral(", %1.着順, C異常区分.異常区分 FROM ").arg(res) +
+                        joinRaceKindCondition(from, p) + QStringLiteral(" WHERE %1.血統登録番号 = ").arg(e) +
                         jet::sqlQuote(horseId);
     QVector<Row> rows;
     if (!selectRows(*db, sql, kSource, rows)) {
@@ -85,6 +110,7 @@ QVector<HorseRun> HorseNameSearch::runs(const QString& horseId, bool& ok, const 
       run.venue = venues.value(run.raceKey.left(2));
       run.raceNumber = run.raceKey.mid(6, 2).toInt();
       run.raceName = raceListName(text(r[3]), text(r[4]), text(r[5]), text(r[6]));
+      run.finish = finishText(text(r[7]), text(r[8]));
       run.tablePrefix = prefix;
       out << run;
     }

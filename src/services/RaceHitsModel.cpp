@@ -22,7 +22,7 @@ QString RaceHitsModel::cellText(const RaceHit& hit, int column) {
                                   : hit.date;
     case Venue: return hit.venue;
     case Number: return QString::number(hit.raceNumber) + u'R';
-    case Name: return hit.name;
+    case Name: return hit.listName();
     case Grade: return hit.gradeText();
     default: return QString();
   }

@@ -26,6 +26,11 @@ QString RaceHit::gradeText() const {
                                                                                : QString();
 }
 
+QString RaceHit::listName() const {
+  if (!foundByShortName || shortName.isEmpty() || shortName == name) return name;
+  return name + u'（' + shortName + u'）';
+}
+
 RaceSearchResult RaceNameSearch::find(const QString& typed, const QString& workingDbPath) {
   RaceSearchResult result;
   if (typed.isEmpty()) {
@@ -63,7 +68,9 @@ RaceSearchResult RaceNameSearch::find(const QString& typed, const QString& worki
       hit.venue = venues.value(hit.raceKey.left(2));
       hit.raceNumber = hit.raceKey.mid(6, 2).toInt();
       hit.name = jet::trim(text(r[2]));
-      if (hit.name.isEmpty()) hit.name = jet::trim(text(r[3]));
+      hit.shortName = jet::trim(text(r[3]));
+      hit.foundByShortName = !containsSearchText(hit.name, typed);
+      if (hit.name.isEmpty()) hit.name = hit.shortName;
       hit.grade = text(r[4]);
       hit.tablePrefix = prefix;
       result.hits << hit;

@@ -14,11 +14,17 @@ struct RaceHit {
   QString venue;        // venue name ("" for a code not in C場)
   int raceNumber = 0;   // from the key's characters 7 and 8
   QString name;         // レース名 trimmed, else レース名短縮 trimmed
+  QString shortName;    // レース名短縮 trimmed
+  bool foundByShortName = false;  // the typed text is in the short name only
   QString grade;        // グレード as stored
   QString tablePrefix;  // "T" or "D": where the race was found
 
   // "G1", "G2" or "G3" for grades "1" to "3", else "".
   QString gradeText() const;
+  // The name as the result list shows it: the name, followed by the short
+  // name in brackets when the race was found through its short name
+  // ("アメリカジョッキークラブカップ（ＡＪＣＣ）"), so the typed text shows.
+  QString listName() const;
 };
 
 struct RaceSearchResult {

@@ -34,4 +34,11 @@ QString nameSearchCondition(const QStringList& columns, const QString& typed) {
   return u'(' + terms.join(QStringLiteral(" OR ")) + u')';
 }
 
+bool containsSearchText(const QString& name, const QString& typed) {
+  if (typed.isEmpty()) return false;
+  for (const QString& form : searchForms(typed))
+    if (name.contains(form, Qt::CaseInsensitive)) return true;
+  return false;
+}
+
 }  // namespace rv

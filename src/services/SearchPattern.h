@@ -24,6 +24,11 @@ QString likeContainsLiteral(const QString& text);
 // of `typed`. `typed` must not be empty.
 QString nameSearchCondition(const QStringList& columns, const QString& typed);
 
+// True when `name` contains one of the search forms of `typed`, compared
+// as the search's LIKE compares (letter case ignored): whether a row was
+// found through this column.
+bool containsSearchText(const QString& name, const QString& typed);
+
 // The message shown instead of results when the search text is empty.
 inline const QString kEmptySearchMessage = QStringLiteral("検索する文字を入力して下さい");
 // The message shown when a search found nothing.

@@ -104,8 +104,8 @@ WatchedList WatchedHorses::all(const QString& workingDbPath) {
   }
   QVector<Row> rows;
   if (!selectRows(*db,
-                  QStringLiteral("SELECT 血統登録番号, 馬名, チェック, ユーザ短評 FROM T馬基本データ "
-                                 "WHERE チェック <> '' ORDER BY 馬名, 血統登録番号"),
+                  QStringLiteral("SELECT 血統登録番号, 馬名, チェック, ユーザ短評, 生年月日 FROM T馬基本データ "
+                                 "WHERE チェック <> '' ORDER BY 馬名, 生年月日, 血統登録番号"),
                   kSource, rows)) {
     list.ok = false;
     return list;
@@ -116,6 +116,8 @@ WatchedList WatchedHorses::all(const QString& workingDbPath) {
     h.name = jet::trim(text(r[1]));
     h.mark = jet::trim(text(r[2]));
     h.shortComment = text(r[3]);
+    const QString born = jet::trim(text(r[4]));
+    h.birthYear = born.size() >= 4 ? born.left(4) : QString();
     list.horses << h;
   }
   return list;

@@ -14,6 +14,7 @@ struct WatchedHorse {
   QString name;     // 馬名
   QString mark;     // チェック trimmed
   QString shortComment;  // ユーザ短評 (all-horses list only)
+  QString birthYear;     // the year of 生年月日, to tell namesakes apart (all-horses list only)
   // The run on the listed day (day list only).
   QString raceKey, venue, horseNumber, raceName;
   int raceNumber = 0;
@@ -36,7 +37,7 @@ class WatchedHorses {
   // other than "T"/"D" or a day that is not 8 digits is refused.
   static WatchedList runningOn(const QString& tablePrefix, const QString& yyyymmdd,
                                const QString& workingDbPath = QString());
-  // Every watched horse, by name.
+  // Every watched horse, by name and birth date.
   static WatchedList all(const QString& workingDbPath = QString());
   // Sets the mark of `horseId` to `mark` trimmed (1 to 4 characters). False
   // (logged) when the mark is empty or too long, the horse is unknown or the

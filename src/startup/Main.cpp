@@ -60,6 +60,10 @@ QString missingDatabaseQuestion(const QString& path) {
                         "（「いいえ」を押した場合は終了します）");
 }
 
+// Two lines, so that the splash breaks it between its sentences.
+const QString kDeruzRunningStatus =
+    QStringLiteral("データ管理プログラム（DeRuz）を実行しています。\nしばらくお待ちください。");
+
 bool askYesNoError(const QString& text) {
   return showMessage(text, MsgIcon::Error, MsgButtons::YesNo) == MsgAnswer::Yes;
 }
@@ -75,6 +79,8 @@ bool ensureDatabaseFolder(StartupUi& ui) {
       if (headlessRepeat(QStringLiteral("The database folder"), emptyFolderRounds)) return false;
       if (!askYesNoError(missingFolderQuestion())) return false;
       appState().InStartupSetup = true;
+      // The set-up takes a while; the splash says what the start-up waits for.
+      showStartupStatus(kDeruzRunningStatus);
       ExecDEruz(DeruzWait::UntilEnded);
       GetIniFile();
       appState().InStartupSetup = false;

@@ -96,7 +96,15 @@ struct RunResult {
   QString out, err;
 };
 
-RunResult runDeruz(const QStringList& args, const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
+// The test's environment without a display and without a progress choice:
+// the data manager then works silently, as when nothing can show it.
+QProcessEnvironment quietEnvironment() {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "DERUZ_PROGRESS"}) env.remove(name);
+  return env;
+}
+
+RunResult runDeruz(const QStringList& args, const QProcessEnvironment& env = quietEnvironment()) {
   QProcess p;
   p.setProcessEnvironment(env);
   p.start(testenv::builtProgram(QStringLiteral("DeRuz.exe")), args);
@@ -450,7 +458,7 @@ TEST(DeRuzUpdate, WaitsForACompactionAndGivesUpWithAMessage) {
 
 TEST(DeRuzSetup, WritesTheFoldersOnceAndThenSaysTheyAreSet) {
   const QString root = testenv::freshDir("setup");
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  QProcessEnvironment env = quietEnvironment();
   env.insert("HOME", root + "/home");
   env.insert("XDG_CONFIG_HOME", root + "/config");
   QDir().mkpath(root + "/home");
@@ -473,6 +481,63 @@ TEST(DeRuzSetup, WritesTheFoldersOnceAndThenSaysTheyAreSet) {
   EXPECT_EQ(second.exitCode, 0);
   EXPECT_TRUE(second.out.contains("folders are set")) << second.out.toStdString();
   EXPECT_EQ(contentDigest(dbDir + "voza_this.mdb"), data);
+}
+
+// Progress of a creation: lines for a terminal, nothing without a terminal
+// or display, and a window that closes itself once the data is made.
+QStringList progressLines(const QString& out) {
+  QStringList lines;
+  for (const QString& line : out.split(u'\n'))
+    if (line.startsWith("DeRuz: [")) lines << line;
+  return lines;
+}
+
+TEST(DeRuzProgress, LinesTellEveryStepUpToDone) {
+  QProcessEnvironment env = quietEnvironment();
+  env.insert("DERUZ_PROGRESS", "lines");
+  const QString dir = testenv::freshDir("lines");
+  const RunResult r =
+      runDeruz({"--init", dir, "--years", "1", "--today", "20241109", "--seed", "42"}, env);
+  ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+  EXPECT_TRUE(r.out.startsWith("DeRuz: creating demo data (this week and 1 past year) in " + dir + "\n"))
+      << r.out.toStdString();
+  const QStringList lines = progressLines(r.out);
+  ASSERT_FALSE(lines.isEmpty());
+  // Weeks 2023/11/11 to 2024/11/02 are stored; the week of 2024/11/09 is the current one.
+  const QStringList weeks = lines.filter("past races, week of ");
+  ASSERT_EQ(weeks.size(), 52);
+  EXPECT_TRUE(weeks.front().contains("week of 2023/11/11")) << weeks.front().toStdString();
+  EXPECT_TRUE(weeks.back().contains("week of 2024/11/02")) << weeks.back().toStdString();
+  for (const char* step : {"code tables", "indexes of the past races", "this week's races", "horse master",
+                           "previous runs"})
+    EXPECT_EQ(lines.filter(step).size(), 1) << step;
+  int last = -1;
+  for (const QString& line : lines) {
+    const int percent = line.mid(8, 3).trimmed().toInt();
+    EXPECT_GE(percent, last) << line.toStdString();
+    last = percent;
+  }
+  EXPECT_EQ(lines.back(), "DeRuz: [100%] done");
+  EXPECT_EQ(lines.filter("[100%]").size(), 1);  // only the end is complete
+}
+
+TEST(DeRuzProgress, WithoutTerminalItIsSilentOrShowsAWindowThatClosesItself) {
+  struct Case {
+    const char* mode;  // DERUZ_PROGRESS; "" = chosen from the situation
+  };
+  for (const Case& c : {Case{""}, Case{"window"}}) {
+    QProcessEnvironment env = quietEnvironment();
+    if (*c.mode) {
+      env.insert("DERUZ_PROGRESS", c.mode);
+      env.insert("QT_QPA_PLATFORM", "offscreen");
+    }
+    const QString dir = testenv::freshDir("quiet");
+    const RunResult r =
+        runDeruz({"--init", dir, "--years", "1", "--today", "20241109", "--seed", "42"}, env);
+    EXPECT_EQ(r.exitCode, 0) << c.mode << ": " << r.err.toStdString();
+    EXPECT_TRUE(progressLines(r.out).isEmpty()) << c.mode << ": " << r.out.toStdString();
+    for (const char* which : {"this", "data", "code"}) EXPECT_TRUE(QFile::exists(filePath(dir, which))) << c.mode;
+  }
 }
 
 TEST(DeRuzHelp, SaysItIsAStandInThatMakesSyntheticData) {

@@ -6,11 +6,16 @@
 #include "services/HorseNameSearch.h"
 #include "services/RaceNameSearch.h"
 #include "services/SearchPattern.h"
+#include "services/ui/HorseSearchDialog.h"
 #include "services/ui/RaceSearchDialog.h"
 #include "services/ui/SharedServices.h"
 
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTableWidget>
 
 #include <QSet>
 
@@ -178,6 +183,141 @@ TEST_F(Searches, ChoosingARaceSelectsItsDayAndMarksIt) {
   EXPECT_EQ(dialog->message(), rv::kEmptySearchMessage);
   services.op16();
   services.setHost(nullptr);
+}
+
+TEST_F(Searches, NamesakesAreToldApartByBirthYearSexAndSire) {
+  addHorse({"2019A101", "サクラホープ", "", "20190402", "1", "ハヤテ"});
+  addHorse({"2021A102", "サクラホープ", "注目", "20210315", "2", "ミカヅキ"});
+  addHorse({"2020A103", "サクラホープ", "", "", "9", ""});  // nothing known about it
+
+  const rv::HorseSearchResult r = rv::HorseNameSearch::find(QStringLiteral("ｻｸﾗﾎｰﾌﾟ"));
+  ASSERT_TRUE(r.ok);
+  ASSERT_EQ(r.hits.size(), 3);
+  struct Expected {
+    const char *id, *year, *sex, *sire;
+  };
+  const Expected expected[] = {{"2020A103", "", "", ""},  // no birth date sorts first
+                               {"2019A101", "2019", "牡", "ハヤテ"},
+                               {"2021A102", "2021", "牝", "ミカヅキ"}};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(r.hits[i].horseId, QString::fromUtf8(expected[i].id)) << i;
+    EXPECT_EQ(r.hits[i].birthYear, QString::fromUtf8(expected[i].year)) << i;
+    EXPECT_EQ(r.hits[i].sex, QString::fromUtf8(expected[i].sex)) << i;
+    EXPECT_EQ(r.hits[i].sire, QString::fromUtf8(expected[i].sire)) << i;
+  }
+
+  // The window shows them beside the names.
+  rv::HorseSearchDialog dialog;
+  dialog.findChild<QLineEdit*>("txtName")->setText(QStringLiteral("サクラ"));
+  dialog.search();
+  auto* horses = dialog.findChild<QTableWidget*>("lstHorses");
+  ASSERT_EQ(horses->rowCount(), 3);
+  QStringList years, rows;
+  for (int row = 0; row < 3; ++row) {
+    QStringList cells;
+    for (int c = 0; c < horses->columnCount(); ++c) cells << horses->item(row, c)->text();
+    rows << cells.join(u'|');
+  }
+  EXPECT_EQ(rows, QStringList({"サクラホープ||||", "サクラホープ|2019|牡|ハヤテ|", "サクラホープ|2021|牝|ミカヅキ|注目"}));
+}
+
+TEST_F(Searches, RunsListTheFinishingPosition) {
+  addHorse({"H1", "フィニッシャー", "", "20200401", "1", "チチ"});
+  const Race more[] = {{"D", "05251201", "20250510", "Ａ特別", "", ""},
+                       {"D", "05251202", "20250517", "Ｂ特別", "", ""},
+                       {"D", "05251203", "20250524", "Ｃ特別", "", ""}};
+  for (const Race& race : more) addRace(race);
+  struct Case {
+    const char *prefix, *key, *position, *irregularity, *shown;
+  };
+  const Case cases[] = {
+      {"T", "05261111", nullptr, nullptr, ""},  // not run yet: no result row
+      {"D", "05251203", "01", "0", "1"},
+      {"D", "05251202", "00", "1", "取消"},
+      {"D", "05251201", "07", "5", "7(降着)"},
+      {"D", "06251011", "00", "3", "中止"},
+  };
+  for (const Case& c : cases) {
+    addEntry({c.prefix, c.key, "04", "H1", "フィニッシャー", 50, 50, 50});
+    if (c.position) addResult(c.prefix, c.key, "04", c.position, c.irregularity);
+  }
+  bool ok = false;
+  const QVector<rv::HorseRun> runs = rv::HorseNameSearch::runs(QStringLiteral("H1"), ok);
+  ASSERT_TRUE(ok);
+  ASSERT_EQ(runs.size(), 5);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(runs[i].raceKey, QString::fromUtf8(cases[i].key)) << i;
+    EXPECT_EQ(runs[i].finish, QString::fromUtf8(cases[i].shown)) << cases[i].key;
+  }
+
+  rv::HorseSearchDialog dialog;
+  dialog.findChild<QLineEdit*>("txtName")->setText(QStringLiteral("フィニッシャー"));
+  dialog.search();
+  auto* list = dialog.findChild<QTableWidget*>("lstRuns");
+  ASSERT_EQ(list->rowCount(), 5);
+  int finishColumn = -1;
+  for (int c = 0; c < list->columnCount(); ++c)
+    if (list->horizontalHeaderItem(c)->text() == QStringLiteral("着順")) finishColumn = c;
+  ASSERT_GE(finishColumn, 0);
+  EXPECT_EQ(list->item(3, finishColumn)->text(), QStringLiteral("7(降着)"));
+}
+
+TEST_F(Searches, ARaceFoundThroughItsShortNameShowsThatName) {
+  struct Case {
+    const char *typed, *shown;
+  };
+  const Case cases[] = {
+      {"ajcc", "アメリカジョッキークラブカップ（ＡＪＣＣ）"},
+      {"ＡＪＣＣ", "アメリカジョッキークラブカップ（ＡＪＣＣ）"},
+      {"ｱﾒﾘｶ", "アメリカジョッキークラブカップ"},  // found through the name itself
+  };
+  for (const Case& c : cases) {
+    const RaceSearchResult r = rv::RaceNameSearch::find(QString::fromUtf8(c.typed));
+    ASSERT_EQ(r.hits.size(), 1) << c.typed;
+    EXPECT_EQ(rv::RaceHitsModel::cellText(r.hits[0], rv::RaceHitsModel::Name), QString::fromUtf8(c.shown))
+        << c.typed;
+  }
+  // The short name of a race found by both names is not repeated.
+  const RaceSearchResult derby = rv::RaceNameSearch::find(QStringLiteral("ダービー"));
+  ASSERT_EQ(derby.hits.size(), 3);
+  EXPECT_EQ(rv::RaceHitsModel::cellText(derby.hits[1], rv::RaceHitsModel::Name),
+            QStringLiteral("ダービー卿チャレンジトロフィー"));
+  EXPECT_EQ(rv::RaceHitsModel::cellText(derby.hits[0], rv::RaceHitsModel::Name),
+            QStringLiteral("東京優駿（日本ダービー）"));
+}
+
+TEST_F(Searches, HorseListsFitTheirTextAtTheDefaultSizeAndMarkOnlyAChosenHorse) {
+  addHorse({"2019A201", "ナガイナマエノウマ", "注目注目", "20190402", "3", "ナガイチチウマノナ"});
+  addEntry({"D", "06251011", "18", "2019A201", "ナガイナマエノウマ", 50, 50, 50});
+  addResult("D", "06251011", "18", "18", "5");
+  rv::HorseSearchDialog dialog;
+  dialog.show();
+  auto* setMark = dialog.findChild<QPushButton*>("cmdSetMark");
+  auto* clearMark = dialog.findChild<QPushButton*>("cmdClearMark");
+  EXPECT_FALSE(setMark->isEnabled());  // nothing listed yet
+  EXPECT_FALSE(clearMark->isEnabled());
+  auto* name = dialog.findChild<QLineEdit*>("txtName");
+  name->setText(QStringLiteral("ナガイ"));
+  dialog.search();
+  ASSERT_EQ(dialog.horses().size(), 1);
+  EXPECT_TRUE(setMark->isEnabled());
+  EXPECT_TRUE(clearMark->isEnabled());
+  // Every text is whole in its column; the lists need no sideways scrolling.
+  for (const char* listName : {"lstHorses", "lstRuns"}) {
+    auto* list = dialog.findChild<QTableView*>(listName);
+    int total = 0;
+    for (int c = 0; c < list->model()->columnCount(); ++c) {
+      EXPECT_LE(static_cast<QAbstractItemView*>(list)->sizeHintForColumn(c), list->columnWidth(c)) << listName << " column " << c;
+      total += list->columnWidth(c);
+    }
+    EXPECT_LE(total, list->viewport()->width()) << listName;
+    EXPECT_FALSE(list->horizontalScrollBar()->isVisible()) << listName;
+    EXPECT_EQ(list->verticalHeader()->defaultSectionSize(), list->fontMetrics().height() + 4) << listName;
+  }
+  name->setText(QStringLiteral("いない馬"));
+  dialog.search();
+  EXPECT_FALSE(setMark->isEnabled());
+  EXPECT_FALSE(clearMark->isEnabled());
 }
 
 }  // namespace

@@ -22,6 +22,9 @@ const QString kRaceColumns = QStringLiteral(
 const QString kEntryColumns = QStringLiteral(
     "(レースキー TEXT(8), 馬番 TEXT(2), 競走成績キー TEXT(16), 血統登録番号 TEXT(8), 馬名 TEXT(36), "
     "ＩＤＭ SINGLE, 激走指数 SINGLE, 総合指数 SINGLE, CONSTRAINT PrimaryKey PRIMARY KEY (レースキー, 馬番))");
+const QString kResultColumns = QStringLiteral(
+    "(レースキー TEXT(8), 馬番 TEXT(2), 着順 TEXT(2), 異常区分 TEXT(1), "
+    "CONSTRAINT PrimaryKey PRIMARY KEY (レースキー, 馬番))");
 const QString kLateColumns = QStringLiteral(
     "(レースキー TEXT(8), 馬番 TEXT(2), 競走成績キー TEXT(16), 直前総合指数 SINGLE, "
     "CONSTRAINT PrimaryKey PRIMARY KEY (レースキー, 馬番))");
@@ -63,9 +66,14 @@ void ServicesWorld::SetUp() {
     exec(file, "CREATE TABLE " + prefix + "番組データ " + kRaceColumns);
     exec(file, "CREATE TABLE " + prefix + "競走馬データ " + kEntryColumns);
     exec(file, "CREATE TABLE " + prefix + "直前情報データ " + kLateColumns);
+    exec(file, "CREATE TABLE " + prefix + "成績データ " + kResultColumns);
   }
-  exec(m_this, "CREATE TABLE T馬基本データ (血統登録番号 TEXT(8), 馬名 TEXT(36), チェック TEXT(4), "
-               "ユーザ短評 TEXT(255), ユーザメモ MEMO, CONSTRAINT PrimaryKey PRIMARY KEY (血統登録番号))");
+  exec(m_code, "CREATE TABLE C異常区分 (異常区分コード TEXT(1), 異常区分 TEXT(8))");
+  for (const auto& [code, name] : {std::pair{"0", ""}, {"1", "取消"}, {"3", "中止"}, {"5", "降着"}})
+    exec(m_code, QStringLiteral("INSERT INTO C異常区分 VALUES ('%1', '%2')").arg(code, name));
+  exec(m_this, "CREATE TABLE T馬基本データ (血統登録番号 TEXT(8), 馬名 TEXT(36), 性別コード TEXT(1), "
+               "生年月日 TEXT(8), 父馬名 TEXT(36), チェック TEXT(4), ユーザ短評 TEXT(255), ユーザメモ MEMO, "
+               "CONSTRAINT PrimaryKey PRIMARY KEY (血統登録番号))");
 
   // RV.mdb as start-up builds it (code tables among them), with links.
   rv::CheckDatabaseRV();
@@ -74,7 +82,8 @@ void ServicesWorld::SetUp() {
       {"C場", m_code},           {"C競走種別", m_code},     {"C競走条件", m_code},
       {"T番組データ", m_this},   {"T競走馬データ", m_this}, {"T直前情報データ", m_this},
       {"T馬基本データ", m_this}, {"D番組データ", m_data},   {"D競走馬データ", m_data},
-      {"D直前情報データ", m_data}};
+      {"D直前情報データ", m_data}, {"T成績データ", m_this}, {"D成績データ", m_data},
+      {"C異常区分", m_code}};
   for (const auto& [name, source] : links) {
     const jet::Error err = rv->createLink(QString::fromUtf8(name), source, QString::fromUtf8(name));
     EXPECT_FALSE(err) << name << ": " << err.text.toStdString();
@@ -109,9 +118,23 @@ void ServicesWorld::addLastMinute(const QString& prefix, const QString& key, con
 }
 
 void ServicesWorld::addHorse(const QString& id, const QString& name, const QString& mark) {
-  exec(m_this, QStringLiteral("INSERT INTO T馬基本データ (血統登録番号, 馬名, チェック) VALUES (%1, %2, %3)")
-                   .arg(jet::sqlQuote(id), jet::sqlQuote(name),
-                        mark.isEmpty() ? QStringLiteral("Null") : jet::sqlQuote(mark)));
+  addHorse(Horse{id, name, mark, {}, {}, {}});
+}
+
+void ServicesWorld::addHorse(const Horse& h) {
+  const auto textOrNull = [](const QString& v) { return v.isEmpty() ? QStringLiteral("Null") : jet::sqlQuote(v); };
+  exec(m_this, QStringLiteral("INSERT INTO T馬基本データ (血統登録番号, 馬名, チェック, 生年月日, 性別コード, 父馬名) "
+                              "VALUES (%1, %2, %3, %4, %5, %6)")
+                   .arg(jet::sqlQuote(h.id), jet::sqlQuote(h.name), textOrNull(h.mark), textOrNull(h.born),
+                        textOrNull(h.sexCode), textOrNull(h.sire)));
+}
+
+void ServicesWorld::addResult(const QString& prefix, const QString& key, const QString& umaban,
+                              const QString& position, const QString& irregularity) {
+  exec(prefix == QStringLiteral("T") ? m_this : m_data,
+       QStringLiteral("INSERT INTO %1成績データ (レースキー, 馬番, 着順, 異常区分) VALUES (%2, %3, %4, %5)")
+           .arg(prefix, jet::sqlQuote(key), jet::sqlQuote(umaban), jet::sqlQuote(position),
+                jet::sqlQuote(irregularity)));
 }
 
 void ServicesWorld::exec(const QString& path, const QString& sql) {

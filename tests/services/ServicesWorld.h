@@ -22,6 +22,12 @@ struct Race {
   QString key, ymd, name, shortName, grade;
 };
 
+// A horse of T馬基本データ with what tells namesakes apart.
+struct Horse {
+  QString id, name, mark;  // an empty mark is stored as NULL
+  QString born, sexCode, sire;  // 生年月日 yyyymmdd, 性別コード, 父馬名
+};
+
 struct Entry {
   QString prefix, key, umaban, horseId, horseName;
   QVariant idm, gekiso, sogo;  // invalid = NULL
@@ -64,6 +70,10 @@ class ServicesWorld : public ::testing::Test {
   void addLastMinute(const QString& prefix, const QString& key, const QString& umaban, const QVariant& v);
   // A horse of T馬基本データ; an empty mark is stored as NULL.
   void addHorse(const QString& id, const QString& name, const QString& mark = QString());
+  void addHorse(const Horse& h);
+  // A result row of T/D成績データ: 着順 and 異常区分 (a code of C異常区分).
+  void addResult(const QString& prefix, const QString& key, const QString& umaban, const QString& position,
+                 const QString& irregularity);
 
   // Runs Jet SQL on a file; fails the test on an engine error.
   void exec(const QString& path, const QString& sql);

@@ -7,7 +7,10 @@
 #include "services/ui/WatchedHorsesDialog.h"
 #include "services/WatchedHorses.h"
 
+#include <QApplication>
 #include <QPushButton>
+#include <QScreen>
+#include <QWidget>
 
 namespace servicestest {
 namespace {
@@ -104,7 +107,7 @@ TEST_F(Watched, ListWindowMarksFollowOnTheCard) {
   services.op7(prefix);
   services.op9(day);
   services.op5(zero);
-  rv::WatchedHorsesDialog* list = services.watchedHorses();
+  rv::WatchedHorsesDialog* list = services.watchedHorses(rv::WatchedHorsesDialog::Scope::Day);
   ASSERT_EQ(list->horses().size(), 1);
   list->findChild<QPushButton*>("cmdClearMark")->click();
   EXPECT_EQ(host.fills, 1);
@@ -114,6 +117,74 @@ TEST_F(Watched, ListWindowMarksFollowOnTheCard) {
   list->findChild<QPushButton*>("cmdSetMark")->click();
   EXPECT_EQ(host.fills, 2);
   EXPECT_EQ(cardCount("T", "05261111"), 1);
+  services.op16();
+  services.setHost(nullptr);
+}
+
+// A main window that comes forward on every refill, as the real one does.
+struct FrontHost : public RecordingHost {
+  QWidget* window = nullptr;
+  void ViewData() override {
+    RecordingHost::ViewData();
+    window->raise();
+    window->activateWindow();
+  }
+};
+
+TEST_F(Watched, DayAndAllListsOpenSideBySideAndAMarkKeepsTheListInFront) {
+  addHorse({"H4", "アルファ", "◎", "20210401", "2", "チチ"});  // a namesake of H1
+  QWidget mainWindow;
+  mainWindow.show();
+  FrontHost host;
+  host.window = &mainWindow;
+  rv::SharedServices& services = rv::sharedServices();
+  services.setHost(&host);
+  QString prefix = "T", day = "20260614";
+  int zero = 0;
+  services.op7(prefix);
+  services.op9(day);
+  services.op5(zero);
+  services.op6(zero);
+  rv::WatchedHorsesDialog* today = services.watchedHorses(rv::WatchedHorsesDialog::Scope::Day);
+  rv::WatchedHorsesDialog* all = services.watchedHorses(rv::WatchedHorsesDialog::Scope::All);
+  ASSERT_NE(today, all);
+  EXPECT_TRUE(today->isVisible());
+  EXPECT_TRUE(all->isVisible());
+  EXPECT_EQ(today->horses().size(), 1);
+  // The second window opens beside the first, not on top of it (or, on a
+  // screen too narrow for both, a step away).
+  EXPECT_NE(all->pos(), today->pos());
+  if (today->screen()->availableGeometry().width() >= today->width() + all->width() + 8)
+    EXPECT_FALSE(all->frameGeometry().intersects(today->frameGeometry()));
+  // Namesakes in the list of all horses show their birth years.
+  ASSERT_EQ(all->horses().size(), 3);
+  EXPECT_EQ(all->horses()[0].name, all->horses()[1].name);
+  EXPECT_EQ(all->horses()[0].birthYear, QString());
+  EXPECT_EQ(all->horses()[1].birthYear, QStringLiteral("2021"));
+
+  all->findChild<QPushButton*>("cmdSetMark")->click();
+  EXPECT_EQ(host.fills, 1);
+  EXPECT_EQ(QApplication::activeWindow(), all);
+  services.op16();
+  services.setHost(nullptr);
+}
+
+TEST_F(Watched, MarkButtonsWorkOnlyOnAListWithHorses) {
+  RecordingHost host;
+  rv::SharedServices& services = rv::sharedServices();
+  services.setHost(&host);
+  rv::WatchedHorsesDialog* list = services.watchedHorses(rv::WatchedHorsesDialog::Scope::Day);
+  for (const auto& [day, horses] : {std::pair{"20260614", 1}, {"20240101", 0}, {"20260614", 1}}) {
+    list->load(rv::WatchedHorsesDialog::Scope::Day, "T", day);
+    ASSERT_EQ(list->horses().size(), horses) << day;
+    for (const char* button : {"cmdSetMark", "cmdClearMark"})
+      EXPECT_EQ(list->findChild<QPushButton*>(button)->isEnabled(), horses > 0) << day << " " << button;
+  }
+  list->findChild<QPushButton*>("cmdSetMark")->click();
+  EXPECT_EQ(host.fills, 1);
+  list->load(rv::WatchedHorsesDialog::Scope::Day, "T", "20240101");
+  list->findChild<QPushButton*>("cmdSetMark")->click();  // disabled: nothing happens
+  EXPECT_EQ(host.fills, 1);
   services.op16();
   services.setHost(nullptr);
 }

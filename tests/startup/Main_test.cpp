@@ -92,6 +92,12 @@ TEST_F(StartupTest, YesRunsTheDataManagerAndAsksAgainWhileTheFolderIsStillEmpty)
   EXPECT_TRUE(QFileInfo::exists(marker));
   EXPECT_EQ(m_prompter.boxes().size(), 2);
   EXPECT_FALSE(appState().InStartupSetup);
+  // While the data manager ran, the splash said so; afterwards the check is shown again.
+  const QStringList statuses = m_prompter.statuses();
+  const int running = statuses.indexOf(
+      QStringLiteral("データ管理プログラム（DeRuz）を実行しています。\nしばらくお待ちください。"));
+  ASSERT_GE(running, 0) << statuses.join(u'|').toStdString();
+  EXPECT_EQ(statuses.indexOf(QStringLiteral("D/B設定をチェックしています。"), running + 1), running + 1);
 }
 
 TEST_F(StartupTest, MissingDatabaseFileLeadsToOptionsDialogAndIsCheckedAgain) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Calendar.h"
+#include "Progress.h"
 
 #include <cstdint>
 #include <string>
@@ -17,6 +18,7 @@ struct InitOptions {
   Day today = 0;
   uint64_t seed = 1;
   std::string versionMark = "Ver7.2";
+  ProgressSink* progress = nullptr;  // where the steps are told; nowhere when null
 };
 
 int runInit(const InitOptions& options);
@@ -27,7 +29,8 @@ int runUpdate(const std::string& kind, Day day);
 // Same, with the database folder given directly (the folder of the three files).
 int runUpdateIn(const std::string& dbDir, const std::string& kind, Day day);
 
-int runSetup();
+// Creates the demo data (when it does) with its steps told to `progress`.
+int runSetup(ProgressSink& progress);
 
 // Seed from command-line text: a decimal number, or any other text hashed.
 uint64_t seedFromText(const std::string& text);

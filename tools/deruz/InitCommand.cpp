@@ -45,9 +45,23 @@ bool fail(SqliteFile& db, const char* what) {
   const std::string why = !db.error().empty() ? db.error()
                          : db.handle()        ? sqlite3_errmsg(db.handle())
                                               : "unknown error";
-  std::fprintf(stderr, "DeRuz: %s: %s\n", what, why.c_str());
+  reportError(std::string(what) + ": " + why);
   return false;
 }
+
+// Counts the finished steps and tells the sink which one starts.
+class StepCounter {
+ public:
+  explicit StepCounter(ProgressSink& sink) : m_sink(sink) {}
+  void start(ProgressStep::Kind kind, const std::string& week = std::string()) {
+    m_sink.advance(m_done, ProgressStep{kind, week});
+  }
+  void finish() { ++m_done; }
+
+ private:
+  ProgressSink& m_sink;
+  int m_done = 0;
+};
 
 bool makeFolder(const std::string& dir) {
   std::string path;
@@ -92,11 +106,14 @@ bool createIndexes(SqliteFile& db, VozaFile which) {
   return true;
 }
 
-bool buildCode(const std::string& path, const InitOptions& o) {
+bool buildCode(const std::string& path, const InitOptions& o, StepCounter& steps) {
+  steps.start(ProgressStep::Kind::CodeTables);
   SqliteFile db;
   if (!createFile(db, path, VozaFile::Code, o.versionMark, IndexesNow::All)) return false;
   if (!writeCodeTables(db)) return fail(db, "cannot fill the code tables");
-  return db.exec("COMMIT") || fail(db, "cannot commit");
+  if (!db.exec("COMMIT")) return fail(db, "cannot commit");
+  steps.finish();
+  return true;
 }
 
 // Bounded hand-over of finished weeks from the making thread to the writer.
@@ -143,7 +160,7 @@ class BatchQueue {
 };
 
 bool buildData(const std::string& path, const InitOptions& o, Day firstSaturday, Day currentSaturday,
-               HorseSet& horses) {
+               HorseSet& horses, StepCounter& steps) {
   SqliteFile db;
   if (!createFile(db, path, VozaFile::Data, o.versionMark, IndexesNow::None)) return false;
   RaceTables tables(db, "D", o.seed);
@@ -156,21 +173,32 @@ bool buildData(const std::string& path, const InitOptions& o, Day firstSaturday,
   });
   bool written = true;
   RaceBatch batch;
+  // Weeks come in order, one batch each.
+  Day week = firstSaturday;
   while (queue.pop(batch)) {
-    if (written && !writeFinishedBatch(tables, batch, Annotations::Rare, &horses)) {
+    if (!written) continue;
+    steps.start(ProgressStep::Kind::PastWeek, ymdText(week));
+    if (!writeFinishedBatch(tables, batch, Annotations::Rare, &horses)) {
       written = false;
       queue.stop();
+      continue;
     }
+    steps.finish();
+    week += 7;
   }
   maker.join();
   if (!written) return fail(db, "cannot write past races");
+  steps.start(ProgressStep::Kind::PastIndexes);
   // Small sort buffers let the sorter work on several runs in parallel.
   if (!db.exec("PRAGMA cache_size=-16384; PRAGMA threads=2") || !createIndexes(db, VozaFile::Data)) return false;
-  return db.exec("COMMIT") || fail(db, "cannot commit");
+  if (!db.exec("COMMIT")) return fail(db, "cannot commit");
+  steps.finish();
+  return true;
 }
 
 bool buildThis(const std::string& path, const std::string& dataPath, const InitOptions& o,
-               Day currentSaturday, HorseSet& pastHorses) {
+               Day currentSaturday, HorseSet& pastHorses, StepCounter& steps) {
+  steps.start(ProgressStep::Kind::CurrentWeek);
   SqliteFile db;
   if (!createFile(db, path, VozaFile::This, o.versionMark, IndexesNow::All)) return false;
   if (!db.setProperty(kSeedProperty, std::to_string(o.seed)) ||
@@ -190,7 +218,9 @@ bool buildThis(const std::string& path, const std::string& dataPath, const InitO
     if (!writePackDay(tables, o.seed, rd, rd.day < o.today, Annotations::Frequent, &weekHorses))
       return fail(db, "cannot write the current week");
   }
+  steps.finish();
   // Horse master: this week's runners first (some of them watched), then every past runner.
+  steps.start(ProgressStep::Kind::HorseMaster);
   if (!writeHorses(db, o.seed, weekHorses, 0.06)) return fail(db, "cannot write horses");
   std::vector<Horse> batch;
   for (int year = pastHorses.firstYear(); year <= pastHorses.lastYear(); ++year) {
@@ -204,17 +234,22 @@ bool buildThis(const std::string& path, const std::string& dataPath, const InitO
     }
   }
   if (!writeHorses(db, o.seed, batch, 0.003)) return fail(db, "cannot write horses");
+  steps.finish();
+  steps.start(ProgressStep::Kind::PreviousRuns);
   if (!db.attach(dataPath, "vozadata") ||
       !writePreviousRuns(db, "vozadata", currentSaturday - 4))
     return fail(db, "cannot write previous runs");
-  return db.exec("COMMIT") || fail(db, "cannot commit");
+  if (!db.exec("COMMIT")) return fail(db, "cannot commit");
+  steps.finish();
+  return true;
 }
 
 }  // namespace
 
 int runInit(const InitOptions& o) {
+  ProgressSink& progress = o.progress ? *o.progress : silentProgress();
   if (!makeFolder(o.dir)) {
-    std::fprintf(stderr, "DeRuz: cannot create the folder %s\n", o.dir.c_str());
+    reportError("cannot create the folder " + o.dir);
     return 1;
   }
   const std::string base = o.dir + (o.dir.back() == '/' ? "" : "/");
@@ -223,7 +258,7 @@ int runInit(const InitOptions& o) {
   const std::string codePath = base + fileName(VozaFile::Code);
   for (const std::string& p : {thisPath, dataPath, codePath}) {
     if (::access(p.c_str(), F_OK) == 0) {
-      std::fprintf(stderr, "DeRuz: %s already exists; --init never overwrites a database\n", p.c_str());
+      reportError(p + " already exists; --init never overwrites a database");
       return 1;
     }
   }
@@ -232,13 +267,17 @@ int runInit(const InitOptions& o) {
   const Day currentSaturday = weekSaturday(o.today);
   const Day firstSaturday = weekSaturday(dayFromYmd(y - o.years, m, std::min(d, 28)));
   HorseSet horses(y - o.years - 12, y);
-  const bool ok = buildCode(codePath, o) &&
-                  buildData(dataPath, o, firstSaturday, currentSaturday, horses) &&
-                  buildThis(thisPath, dataPath, o, currentSaturday, horses);
+  progress.begin(ProgressJob{o.dir, o.years}, progressStepCount((currentSaturday - firstSaturday) / 7));
+  StepCounter steps(progress);
+  const bool ok = buildCode(codePath, o, steps) &&
+                  buildData(dataPath, o, firstSaturday, currentSaturday, horses, steps) &&
+                  buildThis(thisPath, dataPath, o, currentSaturday, horses, steps);
   if (!ok) {
     for (const std::string& p : {thisPath, dataPath, codePath}) ::unlink(p.c_str());
+    progress.end(false, lastReportedError());
     return 1;
   }
+  progress.end(true, std::string());
   std::printf("DeRuz: demo data created in %s (current week %s, past weeks from %s)\n",
               o.dir.c_str(), ymdText(currentSaturday).c_str(), ymdText(firstSaturday).c_str());
   return 0;

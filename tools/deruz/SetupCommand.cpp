@@ -18,7 +18,7 @@
 
 namespace deruz {
 
-int runSetup() {
+int runSetup(ProgressSink& progress) {
   const QString ini = rv::vozaIniPath();
   const QString dbDir =
       rv::iniReadString(QStringLiteral("main"), QStringLiteral("DBDir"), QString(), ini).trimmed();
@@ -47,6 +47,7 @@ int runSetup() {
     std::tm local{};
     localtime_r(&now, &local);
     o.today = dayFromYmd(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+    o.progress = &progress;
     if (const int rc = runInit(o); rc != 0) return rc;
   }
   if (!rv::iniWriteString(QStringLiteral("main"), QStringLiteral("DBDir"), newDbDir, ini) ||

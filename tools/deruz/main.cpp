@@ -2,12 +2,17 @@
 // synthetic VOZA data so that the system can run and be tested end to end;
 // it downloads nothing.
 #include "Commands.h"
+#include "Progress.h"
+#include "ui/ProgressWindow.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <string>
 
 namespace {
@@ -31,7 +36,12 @@ void printHelp() {
       "                                 TYBR  latest last-minute information   TYB  last-minute information\n"
       "                                 SEC   results   SKB  extended results   HJC  payouts\n"
       "                                 CYA   training analysis   OV  base odds (trifecta)\n"
-      "  DeRuz.exe --help               this text\n");
+      "  DeRuz.exe --help               this text\n"
+      "\n"
+      "While it creates demo data (set-up and --init) it tells its progress: as lines\n"
+      "when started from a terminal, in a small window of its own when started by\n"
+      "another program on a display (as RVMain starts it), else not at all.\n"
+      "DERUZ_PROGRESS=lines|window|none in the environment chooses instead.\n");
 }
 
 bool parseInt(const char* text, int& out) {
@@ -47,6 +57,20 @@ deruz::Day realToday() {
   std::tm local{};
   localtime_r(&now, &local);
   return deruz::dayFromYmd(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+}
+
+// Runs a creation with its progress shown as the start-up situation asks.
+int withProgress(int& argc, char** argv, const std::function<int(deruz::ProgressSink&)>& work) {
+  switch (deruz::chooseProgressMode(std::getenv("DERUZ_PROGRESS"), ::isatty(STDIN_FILENO) == 1,
+                                    ::isatty(STDOUT_FILENO) == 1, deruz::displayAvailable())) {
+    case deruz::ProgressMode::Lines: {
+      deruz::LineProgress lines(stdout);
+      return work(lines);
+    }
+    case deruz::ProgressMode::Window: return deruz::runWithProgressWindow(argc, argv, work);
+    case deruz::ProgressMode::Silent: break;
+  }
+  return work(deruz::silentProgress());
 }
 
 int initFromArgs(int argc, char** argv) {
@@ -86,7 +110,11 @@ int initFromArgs(int argc, char** argv) {
     std::fprintf(stderr, "DeRuz: the data may not start before 1990\n");
     return 2;
   }
-  return deruz::runInit(o);
+  return withProgress(argc, argv, [&o](deruz::ProgressSink& progress) {
+    deruz::InitOptions withSink = o;
+    withSink.progress = &progress;
+    return deruz::runInit(withSink);
+  });
 }
 
 }  // namespace
@@ -95,7 +123,7 @@ int main(int argc, char** argv) {
   // Each connection stays on the thread that opened it; no allocation statistics.
   sqlite3_config(SQLITE_CONFIG_MULTITHREAD);
   sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
-  if (argc == 1) return deruz::runSetup();
+  if (argc == 1) return withProgress(argc, argv, [](deruz::ProgressSink& progress) { return deruz::runSetup(progress); });
   const std::string first = argv[1];
   if (first == "--help" || first == "-h" || first == "/?") {
     printHelp();

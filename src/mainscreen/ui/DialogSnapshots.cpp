@@ -3,6 +3,12 @@
 #include "dialogs/ui/frmRVCheckRace.h"
 #include "mainscreen/GridInteractions.h"
 #include "mainscreen/ui/frmRVMain.h"
+#include "db/DbAccess.h"
+#include "db/QueryRows.h"
+#include "services/ui/HorseSearchDialog.h"
+#include "services/ui/RaceSearchDialog.h"
+#include "services/ui/WatchedHorsesDialog.h"
+#include "settings/AppSettings.h"
 
 #include <QWidget>
 
@@ -22,12 +28,55 @@ std::unique_ptr<QWidget> openCheckRace(frmRVMain& mainWindow) {
   return dialog;
 }
 
+// The first horse name that several horses share, so that the horse search
+// shows how namesakes are told apart; "" when every name is unique.
+QString firstNamesake() {
+  bool ok = false;
+  DbHandle db = DBOpn(settings().RvMdbPath, ok, true);
+  QVector<Row> rows;
+  if (!ok || !db ||
+      !selectRows(*db,
+                  QStringLiteral("SELECT 馬名 FROM T馬基本データ GROUP BY 馬名 HAVING Count(*) > 1 ORDER BY 馬名"),
+                  QStringLiteral("DialogSnapshots"), rows) ||
+      rows.isEmpty())
+    return QString();
+  return text(rows.front()[0]);
+}
+
+std::unique_ptr<QWidget> horseSearch(frmRVMain& mainWindow) {
+  auto dialog = std::make_unique<HorseSearchDialog>();
+  dialog->setHost(&mainWindow);
+  const QString name = firstNamesake();
+  dialog->searchFor(name.isEmpty() ? QStringLiteral("ー") : name);
+  return dialog;
+}
+
+std::unique_ptr<QWidget> raceSearch(frmRVMain& mainWindow) {
+  auto dialog = std::make_unique<RaceSearchDialog>();
+  dialog->setHost(&mainWindow);
+  dialog->searchFor(QStringLiteral("ＡＪＣＣ"));  // found through the short name
+  return dialog;
+}
+
+std::unique_ptr<QWidget> watchedHorses(frmRVMain& mainWindow, WatchedHorsesDialog::Scope scope) {
+  auto dialog = std::make_unique<WatchedHorsesDialog>();
+  dialog->setHost(&mainWindow);
+  dialog->load(scope, mainWindow.tablePrefix(), mainWindow.currentDate());
+  return dialog;
+}
+
 }  // namespace
 
 const std::vector<DialogSnapshot>& dialogSnapshots() {
   // One row per window; a new dialog adds its row here.
   static const std::vector<DialogSnapshot> rows{
       {QStringLiteral("frmRVCheckRace"), openCheckRace},
+      {QStringLiteral("frmHorseNameSearch"), horseSearch},
+      {QStringLiteral("frmRaceNameSearch"), raceSearch},
+      {QStringLiteral("frmWatchedHorses"),
+       [](frmRVMain& w) { return watchedHorses(w, WatchedHorsesDialog::Scope::Day); }},
+      {QStringLiteral("frmWatchedHorsesAll"),
+       [](frmRVMain& w) { return watchedHorses(w, WatchedHorsesDialog::Scope::All); }},
   };
   return rows;
 }

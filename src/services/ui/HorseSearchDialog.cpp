@@ -2,6 +2,7 @@
 #include "services/ui/HorseSearchDialog.h"
 
 #include "services/MainWindowHost.h"
+#include "services/ui/CompactList.h"
 #include "services/ui/WatchMarkBar.h"
 
 #include <QHBoxLayout>
@@ -17,20 +18,50 @@ namespace rv {
 
 namespace {
 
-QTableWidget* makeList(QWidget* parent, const QString& name, const QStringList& captions) {
-  auto* list = new QTableWidget(0, captions.size(), parent);
+// What tells namesakes apart stands beside the name: birth year, sex, sire.
+enum HorseColumn { HName, HBorn, HSex, HSire, HMark };
+enum RunColumn { RDay, RVenue, RNumber, RHorseNumber, RFinish, RRace };
+
+// The longest horse name has nine characters; a mark four.
+const QString kLongName = QString(9, QChar(0x30A2));
+
+QVector<CompactColumn> horseColumns() {
+  return {{QStringLiteral("馬名"), kLongName},
+          {QStringLiteral("生年"), QStringLiteral("0000")},
+          {QStringLiteral("性"), QStringLiteral("牝")},
+          {QStringLiteral("父"), kLongName},
+          {QStringLiteral("印"), QStringLiteral("注目注目")}};
+}
+
+QVector<CompactColumn> runColumns() {
+  return {{QStringLiteral("日付"), QStringLiteral("0000/00/00")},
+          {QStringLiteral("場"), QStringLiteral("東京")},
+          {QStringLiteral("R"), QStringLiteral("12R")},
+          {QStringLiteral("馬番"), QStringLiteral("18")},
+          {QStringLiteral("着順"), QStringLiteral("18(降着)")},
+          {QStringLiteral("レース名"), QString(8, QChar(0x30A2))}};
+}
+
+QTableWidget* makeList(QWidget* parent, const QString& name, const QVector<CompactColumn>& columns,
+                       int stretchColumn) {
+  auto* list = new QTableWidget(0, static_cast<int>(columns.size()), parent);
   list->setObjectName(name);
+  QStringList captions;
+  for (const CompactColumn& c : columns) captions << c.caption;
   list->setHorizontalHeaderLabels(captions);
-  list->setSelectionBehavior(QAbstractItemView::SelectRows);
-  list->setSelectionMode(QAbstractItemView::SingleSelection);
-  list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  list->verticalHeader()->hide();
-  list->horizontalHeader()->setStretchLastSection(true);
+  setUpCompactList(*list, columns, stretchColumn);
+  list->setMinimumWidth(compactListWidth(*list, columns));
   return list;
 }
 
 QString dayText(const QString& ymd) {
   return ymd.size() == 8 ? ymd.left(4) + u'/' + ymd.mid(4, 2) + u'/' + ymd.mid(6, 2) : ymd;
+}
+
+QTableWidgetItem* item(const QString& text, Qt::Alignment alignment = Qt::AlignLeft) {
+  auto* i = new QTableWidgetItem(text);
+  i->setTextAlignment(alignment | Qt::AlignVCenter);
+  return i;
 }
 
 }  // namespace
@@ -44,15 +75,8 @@ HorseSearchDialog::HorseSearchDialog(QWidget* parent) : QDialog(parent) {
   auto* find = new QPushButton(QStringLiteral("検索(&F)"), this);
   find->setObjectName(QStringLiteral("cmdFind"));
   find->setDefault(true);
-  m_horseList = makeList(this, QStringLiteral("lstHorses"), {QStringLiteral("馬名"), QStringLiteral("印")});
-  m_horseList->setColumnWidth(0, 200);
-  m_runList = makeList(this, QStringLiteral("lstRuns"),
-                       {QStringLiteral("日付"), QStringLiteral("場"), QStringLiteral("R"), QStringLiteral("馬番"),
-                        QStringLiteral("レース名")});
-  m_runList->setColumnWidth(0, 90);
-  m_runList->setColumnWidth(1, 50);
-  m_runList->setColumnWidth(2, 40);
-  m_runList->setColumnWidth(3, 40);
+  m_horseList = makeList(this, QStringLiteral("lstHorses"), horseColumns(), HSire);
+  m_runList = makeList(this, QStringLiteral("lstRuns"), runColumns(), RRace);
   m_markBar = new WatchMarkBar(this);
   m_message = new QLabel(this);
   m_message->setObjectName(QStringLiteral("lblMessage"));
@@ -69,7 +93,7 @@ HorseSearchDialog::HorseSearchDialog(QWidget* parent) : QDialog(parent) {
   layout->addLayout(lists, 1);
   layout->addWidget(m_markBar);
   layout->addWidget(m_message);
-  resize(720, 440);
+  resize(qMax(minimumSizeHint().width() + 60, 900), 460);
 
   connect(find, &QPushButton::clicked, this, &HorseSearchDialog::search);
   connect(m_text, &QLineEdit::returnPressed, this, &HorseSearchDialog::search);
@@ -84,6 +108,11 @@ void HorseSearchDialog::setHost(MainWindowHost* host) {
   m_markBar->setHost(host);
 }
 
+void HorseSearchDialog::searchFor(const QString& text) {
+  m_text->setText(text);
+  search();
+}
+
 void HorseSearchDialog::search() {
   const HorseSearchResult result = HorseNameSearch::find(m_text->text());
   m_horses = result.hits;
@@ -96,14 +125,19 @@ void HorseSearchDialog::search() {
     const QSignalBlocker quiet(m_horseList);
     m_horseList->setRowCount(static_cast<int>(m_horses.size()));
     for (int i = 0; i < m_horses.size(); ++i) {
-      m_horseList->setItem(i, 0, new QTableWidgetItem(m_horses[i].name));
-      m_horseList->setItem(i, 1, new QTableWidgetItem(m_horses[i].mark));
+      const HorseHit& h = m_horses[i];
+      m_horseList->setItem(i, HName, item(h.name));
+      m_horseList->setItem(i, HBorn, item(h.birthYear, Qt::AlignRight));
+      m_horseList->setItem(i, HSex, item(h.sex, Qt::AlignHCenter));
+      m_horseList->setItem(i, HSire, item(h.sire));
+      m_horseList->setItem(i, HMark, item(h.mark));
     }
     if (!m_horses.isEmpty()) m_horseList->setCurrentCell(0, 0);
   }
   m_message->setText(m_horses.isEmpty() ? result.message
                                         : QStringLiteral("%1頭見つかりました").arg(m_horses.size()));
   if (!m_horses.isEmpty()) showRuns(0);
+  m_markBar->setHorseChosen(!m_horses.isEmpty());
 }
 
 void HorseSearchDialog::showRuns(int row) {
@@ -116,9 +150,12 @@ void HorseSearchDialog::showRuns(int row) {
   m_runList->setRowCount(static_cast<int>(m_runs.size()));
   for (int i = 0; i < m_runs.size(); ++i) {
     const HorseRun& r = m_runs[i];
-    const QStringList cells = {dayText(r.date), r.venue, QString::number(r.raceNumber) + u'R', r.horseNumber,
-                               r.raceName};
-    for (int c = 0; c < cells.size(); ++c) m_runList->setItem(i, c, new QTableWidgetItem(cells[c]));
+    m_runList->setItem(i, RDay, item(dayText(r.date)));
+    m_runList->setItem(i, RVenue, item(r.venue));
+    m_runList->setItem(i, RNumber, item(QString::number(r.raceNumber) + u'R', Qt::AlignRight));
+    m_runList->setItem(i, RHorseNumber, item(r.horseNumber, Qt::AlignRight));
+    m_runList->setItem(i, RFinish, item(r.finish, Qt::AlignRight));
+    m_runList->setItem(i, RRace, item(r.raceName));
   }
 }
 
@@ -138,7 +175,7 @@ void HorseSearchDialog::changeMark(int row, bool set) {
   const QString mark = m_markBar->apply(m_horses[row].horseId, set, ok);
   if (!ok) return;
   m_horses[row].mark = mark;
-  if (QTableWidgetItem* item = m_horseList->item(row, 1)) item->setText(mark);
+  if (QTableWidgetItem* cell = m_horseList->item(row, HMark)) cell->setText(mark);
 }
 
 QString HorseSearchDialog::message() const { return m_message->text(); }

@@ -1,7 +1,8 @@
 // The horse-name search window of the shared services component: a text box
-// for part of a name, the horses found (name and watch mark), the runs of
-// the selected horse (day, venue, race number, race name, horse number), and
-// the watch-mark controls. Choosing a run selects its day on the main window
+// for part of a name, the horses found (name, birth year, sex, sire and
+// watch mark, so that namesakes can be told apart), the runs of the
+// selected horse (day, venue, race number, horse number, finishing
+// position, race name), and the watch-mark controls. Choosing a run selects its day on the main window
 // and marks the race.
 #pragma once
 
@@ -25,6 +26,8 @@ class HorseSearchDialog : public QDialog {
 
   void setHost(MainWindowHost* host);
   void search();
+  // Puts `text` into the text box and searches for it.
+  void searchFor(const QString& text);
   // Lists the runs of horse row `row`.
   void showRuns(int row);
   // Shows the race of run row `row` on the main window.

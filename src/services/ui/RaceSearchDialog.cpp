@@ -2,6 +2,7 @@
 #include "services/ui/RaceSearchDialog.h"
 
 #include "services/MainWindowHost.h"
+#include "services/ui/CompactList.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -27,15 +28,13 @@ RaceSearchDialog::RaceSearchDialog(QWidget* parent) : QDialog(parent) {
   m_list = new QTableView(this);
   m_list->setObjectName(QStringLiteral("lstResult"));
   m_list->setModel(&m_model);
-  m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
-  m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-  m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  m_list->verticalHeader()->hide();
-  m_list->horizontalHeader()->setStretchLastSection(true);
-  m_list->setColumnWidth(RaceHitsModel::Day, 90);
-  m_list->setColumnWidth(RaceHitsModel::Venue, 50);
-  m_list->setColumnWidth(RaceHitsModel::Number, 40);
-  m_list->setColumnWidth(RaceHitsModel::Name, 260);
+  const QVector<CompactColumn> columns = {{QStringLiteral("日付"), QStringLiteral("0000/00/00")},
+                                          {QStringLiteral("場"), QStringLiteral("東京")},
+                                          {QStringLiteral("R"), QStringLiteral("12R")},
+                                          {QStringLiteral("レース名"), QString(14, QChar(0x30A2))},
+                                          {QStringLiteral("グレード"), QStringLiteral("G1")}};
+  setUpCompactList(*m_list, columns, RaceHitsModel::Name);
+  m_list->setMinimumWidth(compactListWidth(*m_list, columns));
   m_message = new QLabel(this);
   m_message->setObjectName(QStringLiteral("lblMessage"));
 
@@ -48,7 +47,7 @@ RaceSearchDialog::RaceSearchDialog(QWidget* parent) : QDialog(parent) {
   layout->addLayout(top);
   layout->addWidget(m_list, 1);
   layout->addWidget(m_message);
-  resize(560, 420);
+  resize(qMax(minimumSizeHint().width() + 80, 600), 420);
 
   connect(find, &QPushButton::clicked, this, &RaceSearchDialog::search);
   connect(m_text, &QLineEdit::returnPressed, this, &RaceSearchDialog::search);
@@ -57,6 +56,11 @@ RaceSearchDialog::RaceSearchDialog(QWidget* parent) : QDialog(parent) {
     const QModelIndex current = m_list->currentIndex();
     if (current.isValid()) choose(current.row());
   });
+}
+
+void RaceSearchDialog::searchFor(const QString& text) {
+  m_text->setText(text);
+  search();
 }
 
 void RaceSearchDialog::search() {

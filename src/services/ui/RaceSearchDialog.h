@@ -1,6 +1,7 @@
 // The race-name search window of the shared services component: a text box
-// for part of a name, a result list (day, venue, race number, name, grade)
-// and a message line. Choosing a race (double click, Enter or 表示) selects
+// for part of a name, a result list (day, venue, race number, name, grade;
+// a race found through its short name shows that name too) and a message
+// line. Choosing a race (double click, Enter or 表示) selects
 // its day on the main window and marks the race on the card.
 #pragma once
 
@@ -24,6 +25,8 @@ class RaceSearchDialog : public QDialog {
   void setHost(MainWindowHost* host) { m_host = host; }
   // Runs the search for the text box's text and fills the list.
   void search();
+  // Puts `text` into the text box and searches for it.
+  void searchFor(const QString& text);
   // Shows the race of list row `row` on the main window.
   void choose(int row);
 

@@ -10,6 +10,7 @@
 
 #include <QCursor>
 #include <QMenu>
+#include <QScreen>
 
 namespace rv {
 
@@ -19,6 +20,33 @@ void present(QWidget* w) {
   w->show();
   w->raise();
   w->activateWindow();
+}
+
+// A list window that opens while the other list shows goes beside it (to
+// its right, else to its left; when neither side has room, the two are
+// moved to stand side by side in the middle of the screen; on a screen too
+// narrow for both, a step down and right) so that neither hides the other.
+void placeBeside(QWidget* list, QWidget* other) {
+  if (!other || !other->isVisible() || list->isVisible()) return;
+  const QRect o = other->frameGeometry();
+  const int width = list->frameGeometry().width();
+  const int gap = 8;
+  const QRect screen = other->screen() ? other->screen()->availableGeometry() : QRect();
+  if (!screen.isValid()) {
+    list->move(o.topLeft() + QPoint(40, 40));
+    return;
+  }
+  if (o.right() + gap + width <= screen.right()) {
+    list->move(o.right() + 1 + gap, o.top());
+  } else if (o.left() - gap - width >= screen.left()) {
+    list->move(o.left() - gap - width, o.top());
+  } else if (o.width() + gap + width <= screen.width()) {
+    const int left = screen.left() + (screen.width() - o.width() - gap - width) / 2;
+    other->move(left, o.top());
+    list->move(left + o.width() + gap, o.top());
+  } else {
+    list->move(o.topLeft() + QPoint(40, 40));
+  }
 }
 
 }  // namespace
@@ -35,7 +63,8 @@ void SharedServices::setHost(MainWindowHost* host) {
   m_host = host;
   if (m_raceSearch) m_raceSearch->setHost(host);
   if (m_horseSearch) m_horseSearch->setHost(host);
-  if (m_watched) m_watched->setHost(host);
+  for (WatchedHorsesDialog* list : {m_watchedDay.data(), m_watchedAll.data()})
+    if (list) list->setHost(host);
 }
 
 ClockDisplay* SharedServices::clockDisplay() {
@@ -64,12 +93,13 @@ HorseSearchDialog* SharedServices::horseSearch() {
   return m_horseSearch;
 }
 
-WatchedHorsesDialog* SharedServices::watchedHorses() {
-  if (!m_watched) {
-    m_watched = new WatchedHorsesDialog;
-    m_watched->setHost(m_host);
+WatchedHorsesDialog* SharedServices::watchedHorses(WatchedHorsesDialog::Scope scope) {
+  QPointer<WatchedHorsesDialog>& list = scope == WatchedHorsesDialog::Scope::Day ? m_watchedDay : m_watchedAll;
+  if (!list) {
+    list = new WatchedHorsesDialog;
+    list->setHost(m_host);
   }
-  return m_watched;
+  return list;
 }
 
 QMenu* SharedServices::searchMenu() {
@@ -99,13 +129,17 @@ int SharedServices::op3() { return 0; }
 void SharedServices::op4(int& r) { r = compactSuiteDatabases() ? 1 : 0; }
 
 void SharedServices::op5(int&) {
-  watchedHorses()->load(WatchedHorsesDialog::Scope::Day, m_prefix, m_day);
-  present(watchedHorses());
+  WatchedHorsesDialog* list = watchedHorses(WatchedHorsesDialog::Scope::Day);
+  list->load(WatchedHorsesDialog::Scope::Day, m_prefix, m_day);
+  placeBeside(list, m_watchedAll);
+  present(list);
 }
 
 void SharedServices::op6(int&) {
-  watchedHorses()->load(WatchedHorsesDialog::Scope::All);
-  present(watchedHorses());
+  WatchedHorsesDialog* list = watchedHorses(WatchedHorsesDialog::Scope::All);
+  list->load(WatchedHorsesDialog::Scope::All);
+  placeBeside(list, m_watchedDay);
+  present(list);
 }
 
 void SharedServices::op7(QString& s) { m_prefix = s; }
@@ -123,7 +157,7 @@ void SharedServices::op14(int&) { searchMenu()->popup(QCursor::pos()); }
 void SharedServices::op15(int&) { backupWeeklyFiles(); }
 
 void SharedServices::op16() {
-  for (QWidget* w : std::initializer_list<QWidget*>{m_raceSearch, m_horseSearch, m_watched, m_menu})
+  for (QWidget* w : std::initializer_list<QWidget*>{m_raceSearch, m_horseSearch, m_watchedDay, m_watchedAll, m_menu})
     if (w) w->close();
 }
 

@@ -10,7 +10,8 @@
 //       folder with DBComp; r = 1 on success, 0 when a compaction failed
 //       (the caller then ends the program)
 //   5   lists the watched horses running on the day given by 7 and 9
-//   6   lists all watched horses
+//   6   lists all watched horses (in a window of its own, so that the
+//       day's list and this one can be open side by side)
 //   7   takes the race-table prefix ("T"/"D") of the shown day for 5
 //   9   takes the shown day (yyyymmdd) for 5
 //   11, 12, 13  unload steps; nothing to do
@@ -27,6 +28,7 @@
 #pragma once
 
 #include "services/SharedServicesApi.h"
+#include "services/ui/WatchedHorsesDialog.h"
 
 #include <QPointer>
 
@@ -38,7 +40,6 @@ class MainWindowHost;
 class ClockDisplay;
 class HorseSearchDialog;
 class RaceSearchDialog;
-class WatchedHorsesDialog;
 
 class SharedServices : public SharedServicesApi {
  public:
@@ -70,7 +71,8 @@ class SharedServices : public SharedServicesApi {
   ClockDisplay* clockDisplay();
   RaceSearchDialog* raceSearch();
   HorseSearchDialog* horseSearch();
-  WatchedHorsesDialog* watchedHorses();
+  // The day's list (Scope::Day) and the list of all watched horses are two windows.
+  WatchedHorsesDialog* watchedHorses(WatchedHorsesDialog::Scope scope);
   QMenu* searchMenu();
 
  private:
@@ -81,7 +83,7 @@ class SharedServices : public SharedServicesApi {
   QPointer<ClockDisplay> m_clock;
   QPointer<RaceSearchDialog> m_raceSearch;
   QPointer<HorseSearchDialog> m_horseSearch;
-  QPointer<WatchedHorsesDialog> m_watched;
+  QPointer<WatchedHorsesDialog> m_watchedDay, m_watchedAll;
   QPointer<QMenu> m_menu;
 };
 

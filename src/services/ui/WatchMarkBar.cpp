@@ -3,6 +3,7 @@
 
 #include "jet/TextConvert.h"
 #include "platform/Prompter.h"
+#include "platform/ui/WindowHelpers.h"
 #include "services/MainWindowHost.h"
 #include "services/WatchedHorses.h"
 
@@ -18,9 +19,9 @@ WatchMarkBar::WatchMarkBar(QWidget* parent) : QWidget(parent) {
   m_mark->setObjectName(QStringLiteral("txtMark"));
   m_mark->setMaxLength(kMaxWatchMarkLength);
   m_mark->setMaximumWidth(80);
-  auto* set = new QPushButton(QStringLiteral("注目馬に設定(&S)"), this);
+  auto* set = m_set = new QPushButton(QStringLiteral("注目馬に設定(&S)"), this);
   set->setObjectName(QStringLiteral("cmdSetMark"));
-  auto* clear = new QPushButton(QStringLiteral("注目馬を解除(&C)"), this);
+  auto* clear = m_clear = new QPushButton(QStringLiteral("注目馬を解除(&C)"), this);
   clear->setObjectName(QStringLiteral("cmdClearMark"));
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -31,6 +32,12 @@ WatchMarkBar::WatchMarkBar(QWidget* parent) : QWidget(parent) {
   layout->addStretch(1);
   connect(set, &QPushButton::clicked, this, [this] { Q_EMIT markRequested(true); });
   connect(clear, &QPushButton::clicked, this, [this] { Q_EMIT markRequested(false); });
+  setHorseChosen(false);  // the lists start empty
+}
+
+void WatchMarkBar::setHorseChosen(bool chosen) {
+  m_set->setEnabled(chosen);
+  m_clear->setEnabled(chosen);
 }
 
 QString WatchMarkBar::apply(const QString& horseId, bool set, bool& ok) {
@@ -45,7 +52,11 @@ QString WatchMarkBar::apply(const QString& horseId, bool set, bool& ok) {
     showMessage(QStringLiteral("注目馬の印を書き込めませんでした"), MsgIcon::Error);
     return QString();
   }
-  if (m_host) m_host->ViewData();
+  if (m_host) {
+    m_host->ViewData();
+    // The refill raises the main window; the user goes on working here.
+    ForceForeground(window());
+  }
   return set ? mark : QString();
 }
 

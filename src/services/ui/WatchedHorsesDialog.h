@@ -1,8 +1,10 @@
 // The watched-horse lists of the shared services component: the watched
 // horses running on the shown day (with venue, race and horse number), or
-// all watched horses. The user can set and clear marks in the list; a
-// cleared horse stays listed until the list is read again, so a slip can be
-// undone. Double-clicking a runner of the day marks its race on the card.
+// all watched horses (with their birth years, which tell namesakes apart).
+// The user can set and clear marks in the list; a cleared horse stays
+// listed until the list is read again, so a slip can be undone.
+// Double-clicking a runner of the day marks its race on the card. The day's
+// list and the list of all horses are two windows, opened side by side.
 #pragma once
 
 #include "services/WatchedHorses.h"
