@@ -10,8 +10,8 @@ const QStringList& pendingCommandNames() {
   static const QStringList names{
       QStringLiteral("mnuPack"),  QStringLiteral("mnuCY"),     QStringLiteral("mnuTY"),
       QStringLiteral("mnuHJ"),    QStringLiteral("mnuSe"),     QStringLiteral("mnuSK"),
-      QStringLiteral("mnuOv"),    QStringLiteral("mnuReFebo"), QStringLiteral("mnuGetHJ"),
-      QStringLiteral("mnuExitProcess"), QStringLiteral("mnuOption")};
+      QStringLiteral("mnuOv"),    QStringLiteral("mnuReFebo"),
+      QStringLiteral("mnuOption")};
   return names;
 }
 
