@@ -117,7 +117,7 @@ void AutoAcquisition::GetSeiseki(const QDateTime& minute) {
   if (raceAtTarget(minute, AutoBranch::Seiseki, kGetSeiseki, m_reportedSeiseki)) fetchSeiseki(minute.date());
 }
 
-void AutoAcquisition::fetchTyokuzen(const QDate& day) {
+void AutoAcquisition::fetchTyokuzen(QDate day) {
   const BusyGuard busy(kGetTyokuzen);
   if (!busy) {
     logProgress(kGetTyokuzen, QStringLiteral("処理中のコマンドの終了後に取得します (") +
@@ -135,7 +135,7 @@ void AutoAcquisition::fetchTyokuzen(const QDate& day) {
   }
 }
 
-void AutoAcquisition::fetchSeiseki(const QDate& day) {
+void AutoAcquisition::fetchSeiseki(QDate day) {
   const BusyGuard busy(kGetSeiseki);
   if (!busy) {
     logProgress(kGetSeiseki, QStringLiteral("処理中のコマンドの終了後に取得します (") +

@@ -97,8 +97,9 @@ class AutoAcquisition {
   // time (`procedure` names the branch in the log).
   bool raceAtTarget(const QDateTime& minute, AutoBranch branch, const QString& procedure,
                     QString& reported);
-  void fetchTyokuzen(const QDate& day);
-  void fetchSeiseki(const QDate& day);
+  // `day` is a copy: the kept day it may come from is cleared on the way.
+  void fetchTyokuzen(QDate day);
+  void fetchSeiseki(QDate day);
   void runDeferred();
   void startAccountBook();
   void setStatus(const QString& text);
