@@ -29,62 +29,77 @@ QString ymd(const QDate& day) { return day.toString(QStringLiteral("yyyyMMdd"));
 
 AutoAcquisition::AutoAcquisition() = default;
 
+AutoAcquisition::~AutoAcquisition() { saveMarker(); }
+
+void AutoAcquisition::saveMarker() {
+  if (!m_markerLoaded || m_marker == m_storedMarker) return;
+  SaveSetting(kMinuteMarkerSection, kMinuteMarkerKey, m_marker);
+  m_storedMarker = m_marker;
+}
+
 void AutoAcquisition::timAuto_Timer() {
   const QDateTime now = clock().now();
-  const QString nowText = minuteText(now.time());
-  if (nowText == m_doneMinute) {
-    if (m_deferred.any() && !BusyGuard::busy()) {
-      const QString kept = m_hooks.statusText ? m_hooks.statusText() : QString();
-      setStatus(kAutoAcquisitionStatus);
-      runDeferred();
-      setStatus(kept);
-    }
-    return;
+  if (!m_markerLoaded) {
+    m_marker = m_storedMarker = GetSetting(kMinuteMarkerSection, kMinuteMarkerKey);
+    m_markerLoaded = true;
   }
-  const MinuteBacklog work = minutesToWork(GetSetting(kMinuteMarkerSection, kMinuteMarkerKey), now);
+  const MinuteBacklog work =
+      minuteText(now.time()) == m_marker ? MinuteBacklog{} : minutesToWork(m_marker, now);
   if (work.givenUp > 0)
     logError(kTimer, 0,
              QStringLiteral("自動取得の時刻 %1〜%2 (%3分) は処理しませんでした")
                  .arg(minuteText(work.firstGivenUp.time()), minuteText(work.lastGivenUp.time()))
                  .arg(work.givenUp));
-  if (work.minutes.isEmpty()) {
-    // Nothing new; what was kept for later waits for the next tick.
-    m_doneMinute = nowText;
-    return;
-  }
+  const bool deferredDue = m_deferred.any() && !BusyGuard::busy();
+  if (work.minutes.isEmpty() && !deferredDue) return;
 
   const QString kept = m_hooks.statusText ? m_hooks.statusText() : QString();
   setStatus(kAutoAcquisitionStatus);
   m_tyokuzenDone = m_seisekiDone = false;
   for (const QDateTime& minute : work.minutes) {
-    workMinute(minute);
-    // Stored after each minute's work: a minute is never worked twice, and
-    // one whose work was cut short is the next tick's.
-    SaveSetting(kMinuteMarkerSection, kMinuteMarkerKey, minuteText(minute.time()));
+    const bool didWork = workMinute(minute);
+    // After each minute's work: a minute is never worked twice, and one
+    // whose work was cut short is the next tick's.
+    storeMarker(minute, didWork);
   }
   if (m_deferred.any() && !BusyGuard::busy()) runDeferred();
   setStatus(kept);
-  m_doneMinute = nowText;
 }
 
-void AutoAcquisition::workMinute(const QDateTime& minute) {
-  if (minute.time() == QTime(0, 0)) midnightRestart();
-  m_odds.GetOdds(minute);
-  GetTyokuzen(minute);
-  GetSeiseki(minute);
-  if (isGetDataMinute(minute.time(), settings().GetDataTime)) startAccountBook();
+void AutoAcquisition::storeMarker(const QDateTime& minute, bool didWork) {
+  m_marker = minuteText(minute.time());
+  if (didWork || !m_storedAt.isValid() || m_storedAt.secsTo(minute) >= 60LL * kMarkerSaveMinutes ||
+      m_storedAt.secsTo(minute) < 0) {
+    saveMarker();
+    m_storedAt = minute;
+  }
 }
 
-void AutoAcquisition::midnightRestart() {
+bool AutoAcquisition::workMinute(const QDateTime& minute) {
+  bool did = false;
+  if (minute.time() == QTime(0, 0)) did = midnightRestart();
+  did = m_odds.GetOdds(minute, m_races) != 0 || did;
+  did = GetTyokuzen(minute) || did;
+  did = GetSeiseki(minute) || did;
+  m_races.close();
+  if (isGetDataMinute(minute.time(), settings().GetDataTime)) {
+    startAccountBook();
+    did = true;
+  }
+  return did;
+}
+
+bool AutoAcquisition::midnightRestart() {
   const BusyGuard busy(kTimer);
   if (!busy) {
     m_deferred.midnight = true;
-    return;
+    return true;
   }
   m_deferred.midnight = false;
   StopResidentProcess();
   if (m_hooks.adjustClock) m_hooks.adjustClock();
   if (const jet::Error err = StartResidentProcess()) logError(kTimer, err.number, err.text);
+  return true;
 }
 
 bool AutoAcquisition::raceAtTarget(const QDateTime& minute, AutoBranch branch, const QString& procedure,
@@ -103,18 +118,24 @@ bool AutoAcquisition::raceAtTarget(const QDateTime& minute, AutoBranch branch, c
   }
   reported.clear();
   QStringList keys;
-  if (!readRaceKeys(postedRaceQuery(ymd(minute.date()), *target), procedure, keys)) return false;
+  if (!m_races.readRaceKeys(postedRaceQuery(ymd(minute.date()), *target), procedure, keys)) return false;
   return !keys.isEmpty();
 }
 
-void AutoAcquisition::GetTyokuzen(const QDateTime& minute) {
-  if (m_tyokuzenDone) return;
-  if (raceAtTarget(minute, AutoBranch::Tyokuzen, kGetTyokuzen, m_reportedTyokuzen)) fetchTyokuzen(minute.date());
+bool AutoAcquisition::GetTyokuzen(const QDateTime& minute) {
+  if (m_tyokuzenDone || !raceAtTarget(minute, AutoBranch::Tyokuzen, kGetTyokuzen, m_reportedTyokuzen))
+    return false;
+  m_races.close();  // the data manager writes what the handle reads
+  fetchTyokuzen(minute.date());
+  return true;
 }
 
-void AutoAcquisition::GetSeiseki(const QDateTime& minute) {
-  if (m_seisekiDone) return;
-  if (raceAtTarget(minute, AutoBranch::Seiseki, kGetSeiseki, m_reportedSeiseki)) fetchSeiseki(minute.date());
+bool AutoAcquisition::GetSeiseki(const QDateTime& minute) {
+  if (m_seisekiDone || !raceAtTarget(minute, AutoBranch::Seiseki, kGetSeiseki, m_reportedSeiseki))
+    return false;
+  m_races.close();
+  fetchSeiseki(minute.date());
+  return true;
 }
 
 void AutoAcquisition::fetchTyokuzen(QDate day) {

@@ -24,6 +24,13 @@
 // downloads (last-minute data, results and payouts) run at most once per
 // tick: one run brings the day's data up to date for every minute of it.
 //
+// The marker is kept in memory and written to the settings store at once
+// after a minute that did something (wrote a request, started a program,
+// kept work for later, restarted the resident process); after minutes with
+// nothing to do it is written at the latest kMarkerSaveMinutes later and
+// when the object is saved or destroyed (the window's unload). A minute
+// repeated after a crash is therefore one that had nothing to do.
+//
 // Other commands. While a menu command holds the busy guard (its data
 // manager run lets window events, and so this tick, through) the tick still
 // writes the request rows, which starts no program, and keeps the marker
@@ -51,6 +58,8 @@ inline const QString kAutoAcquisitionStatus = QStringLiteral("各種データの
 // The section and key of the minute marker in the per-user settings.
 inline const QString kMinuteMarkerSection = QStringLiteral("GetOddsTime");
 inline const QString kMinuteMarkerKey = QStringLiteral("GetOddsTime");
+// Longest time the stored marker lags behind minutes without work.
+inline constexpr int kMarkerSaveMinutes = 10;
 
 // What the tick needs from the main window; each may be left empty.
 struct AutoAcquisitionHooks {
@@ -68,6 +77,9 @@ struct AutoAcquisitionHooks {
 class AutoAcquisition {
  public:
   AutoAcquisition();
+  ~AutoAcquisition();
+  AutoAcquisition(const AutoAcquisition&) = delete;
+  AutoAcquisition& operator=(const AutoAcquisition&) = delete;
 
   AutoAcquisitionHooks& hooks() { return m_hooks; }
 
@@ -82,6 +94,11 @@ class AutoAcquisition {
   // guard, not yet done.
   bool hasDeferredWork() const { return m_deferred.any(); }
 
+  // The last minute worked off ("hh:nn"; "" before the first tick).
+  QString minuteMarker() const { return m_marker; }
+  // Writes the marker to the settings store when it has moved since.
+  void saveMarker();
+
  private:
   struct Deferred {
     QDate tyokuzenDay, seisekiDay;  // invalid: nothing kept
@@ -89,10 +106,11 @@ class AutoAcquisition {
     bool any() const { return tyokuzenDay.isValid() || seisekiDay.isValid() || midnight; }
   };
 
-  void workMinute(const QDateTime& minute);
-  void midnightRestart();
-  void GetTyokuzen(const QDateTime& minute);
-  void GetSeiseki(const QDateTime& minute);
+  // Each returns true when it did something (see the marker above).
+  bool workMinute(const QDateTime& minute);
+  bool midnightRestart();
+  bool GetTyokuzen(const QDateTime& minute);
+  bool GetSeiseki(const QDateTime& minute);
   // True when a race of the minute's day is posted at the branch's target
   // time (`procedure` names the branch in the log).
   bool raceAtTarget(const QDateTime& minute, AutoBranch branch, const QString& procedure,
@@ -102,6 +120,7 @@ class AutoAcquisition {
   void fetchSeiseki(QDate day);
   void runDeferred();
   void startAccountBook();
+  void storeMarker(const QDateTime& minute, bool didWork);
   void setStatus(const QString& text);
 
   AutoAcquisitionHooks m_hooks;
@@ -109,9 +128,13 @@ class AutoAcquisition {
   Deferred m_deferred;
   // Whole-day downloads already run by the tick under way.
   bool m_tyokuzenDone = false, m_seisekiDone = false;
-  // The minute the last tick found done, so a tick within the same minute
-  // costs no settings read.
-  QString m_doneMinute;
+  // The race queries of the minute being worked off.
+  RaceQueries m_races;
+  // The marker as worked off and as last written to the store; read from
+  // the store at the first tick.
+  bool m_markerLoaded = false;
+  QString m_marker, m_storedMarker;
+  QDateTime m_storedAt;
   QString m_reportedTyokuzen, m_reportedSeiseki;
 };
 

@@ -33,24 +33,43 @@ void pauseBeforeRetry() {
 
 }  // namespace
 
-bool readRaceKeys(const QString& sql, const QString& source, QStringList& keys) {
+bool RaceQueries::readRaceKeys(const QString& sql, const QString& source, QStringList& keys) {
   for (int attempt = 1; attempt <= kRaceQueryAttempts; ++attempt) {
-    if (attempt > 1) pauseBeforeRetry();
-    bool ok = false;
-    jet::Error failure;
-    DbHandle db = DBOpn(settings().RvMdbPath, ok, false, QString(), &failure);
-    if (!ok || !db) continue;
+    if (attempt > 1) {
+      close();
+      pauseBeforeRetry();
+    }
+    if (!m_db) {
+      bool ok = false;
+      jet::Error failure;
+      m_db = DBOpn(settings().RvMdbPath, ok, false, QString(), &failure);
+      if (!ok || !m_db) {
+        m_db.reset();
+        continue;
+      }
+    }
     QVector<Row> rows;
-    const bool read = selectRows(*db, sql, source, rows);
-    db->close();
-    if (!read) continue;
+    if (!selectRows(*m_db, sql, source, rows)) continue;
     keys.clear();
     for (const Row& r : rows) keys << text(r.value(0));
     return true;
   }
+  close();
   logError(source, jet::kGeneral,
            QStringLiteral("レースを読めないため、この時刻の処理を見送りました (%1回試行)").arg(kRaceQueryAttempts));
   return false;
+}
+
+void RaceQueries::close() {
+  if (m_db) m_db->close();
+  m_db.reset();
+}
+
+bool readRaceKeys(const QString& sql, const QString& source, QStringList& keys) {
+  RaceQueries races;
+  const bool read = races.readRaceKeys(sql, source, keys);
+  races.close();
+  return read;
 }
 
 QString oddsRaceQuery(const QString& day, const QString& postTime) {
@@ -91,7 +110,7 @@ bool addRequests(const QVector<NewRequest>& requests, const QString& source) {
   return true;
 }
 
-int OddsRequests::GetOdds(const QDateTime& minute) {
+int OddsRequests::GetOdds(const QDateTime& minute, RaceQueries& races) {
   struct Branch {
     AutoBranch branch;
     const QString& kind;
@@ -120,7 +139,7 @@ int OddsRequests::GetOdds(const QDateTime& minute) {
     if (!m_firstCallDone) logProgress(kGetOdds, description);
     QStringList keys;
     const QString sql = b.branch == AutoBranch::Odds ? oddsRaceQuery(day, *target) : postedRaceQuery(day, *target);
-    if (!readRaceKeys(sql, kGetOdds, keys)) continue;
+    if (!races.readRaceKeys(sql, kGetOdds, keys)) continue;
     // Every race of the minute: venues that run at the same time each get
     // their request.
     for (const QString& key : keys)

@@ -5,6 +5,8 @@
 // one race read back for the race card's tip.
 #pragma once
 
+#include "db/DbAccess.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -21,6 +23,19 @@ inline constexpr int kRaceQueryAttempts = 3;
 // tried kRaceQueryAttempts times, window events running in between; false
 // when it never could be read (each failure logged under `source`).
 bool readRaceKeys(const QString& sql, const QString& source, QStringList& keys);
+
+// The same on one handle of the working database, opened at the first
+// query and kept until close(): the race queries of one minute share it.
+// Closed before anything runs the data manager, which writes the files
+// the handle reads.
+class RaceQueries {
+ public:
+  bool readRaceKeys(const QString& sql, const QString& source, QStringList& keys);
+  void close();
+
+ private:
+  DbHandle m_db;
+};
 
 // The minute step's race query: the races of `day` (yyyymmdd) posted at
 // `postTime` (hhnn), in the statement text of the branch's procedure.
@@ -52,7 +67,7 @@ class OddsRequests {
   // "BataijuInterval : n" of the branches that are on.
   // Returns the number of rows written, -1 when the rows could not be
   // written.
-  int GetOdds(const QDateTime& minute);
+  int GetOdds(const QDateTime& minute, RaceQueries& races);
 
  private:
   bool m_firstCallDone = false;

@@ -60,7 +60,7 @@ TEST_F(AutoAcquisitionTest, OddsAreRequestedInTheMinuteOfTheirTargetOnly) {
       EXPECT_TRUE(e.flag);
     }
   EXPECT_EQ(progress, 1);
-  EXPECT_EQ(marker(), "15:40");
+  EXPECT_EQ(acq.minuteMarker(), "15:40");
 }
 
 TEST_F(AutoAcquisitionTest, EveryRaceOfTheMinuteGetsItsRequestUnlessDeselected) {
@@ -139,6 +139,23 @@ TEST_F(AutoAcquisitionTest, ALongTickIsFollowedByTheMinutesItOutlastedInOrder) {
   EXPECT_EQ(recalcs, 2);
 }
 
+TEST_F(AutoAcquisitionTest, TheMarkerIsStoredAtOnceAfterWorkAndLaterAfterMinutesWithout) {
+  settings().AutoOdds = "1";
+  addRace("05241111", kDayText, "0930");  // odds at 09:10
+  {
+    AutoAcquisition acq;
+    tickMinutes(acq, QTime(9, 0), QTime(9, 5));
+    EXPECT_EQ(marker(), "09:00");  // the first minute
+    tickMinutes(acq, QTime(9, 6), QTime(9, 10));
+    EXPECT_EQ(marker(), "09:10");  // a request was written
+    tickMinutes(acq, QTime(9, 11), QTime(9, 19));
+    EXPECT_EQ(marker(), "09:10");
+    tickMinutes(acq, QTime(9, 20), QTime(9, 21));
+    EXPECT_EQ(marker(), "09:20");  // at the latest after kMarkerSaveMinutes
+  }
+  EXPECT_EQ(marker(), "09:21");  // and when the run ends
+}
+
 TEST_F(AutoAcquisitionTest, MinutesBeyondTheBoundAreGivenUpAndNamed) {
   settings().AutoOdds = "1";
   addRace("05241101", kDayText, "1040");  // odds at 10:20: given up
@@ -149,7 +166,7 @@ TEST_F(AutoAcquisitionTest, MinutesBeyondTheBoundAreGivenUpAndNamed) {
   acq.timAuto_Timer();
   EXPECT_EQ(requests(), (QStringList{"4 05241102"}));
   EXPECT_TRUE(testenv::logContains("timAuto_Timer", "10:01〜10:30 (30分)"));
-  EXPECT_EQ(marker(), "11:00");
+  EXPECT_EQ(acq.minuteMarker(), "11:00");
 }
 
 TEST_F(AutoAcquisitionTest, AnIntervalOf60IsLoggedOnceAndTheOtherBranchAndNextMinuteRun) {

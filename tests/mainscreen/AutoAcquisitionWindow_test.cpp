@@ -99,7 +99,7 @@ TEST_F(AutoAcquisitionWindow, ARequestOfTheTickIsWorkedOffByTheResidentProcessAn
   resident.write("END");
   resident.closeWriteChannel();
   EXPECT_TRUE(resident.waitForFinished(10000));
-  EXPECT_EQ(scalar("SELECT Count(*) FROM Tオッズ単複 WHERE レースキー = '" + key + "'") == "0", false);
+  EXPECT_NE(scalar("SELECT Count(*) FROM Tオッズ単複 WHERE レースキー = '" + key + "'"), "0");
   const QString after = tipOfFirstRace(*w);
   EXPECT_TRUE(after.contains("\n依頼: オッズ 処理済 ")) << after.toStdString();
   w->close();

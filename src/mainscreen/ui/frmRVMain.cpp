@@ -535,6 +535,7 @@ void frmRVMain::closeEvent(QCloseEvent* event) {
 void frmRVMain::Form_Unload() {
   m_unloaded = true;
   m_timAuto->stop();
+  m_autoAcquisition->saveMarker();
   if (!isMinimized()) {
     Placement p;
     p.left = toTwips(x());
