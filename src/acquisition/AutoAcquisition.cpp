@@ -45,11 +45,12 @@ void AutoAcquisition::timAuto_Timer() {
   }
   const MinuteBacklog work =
       minuteText(now.time()) == m_marker ? MinuteBacklog{} : minutesToWork(m_marker, now);
+  // Not an error: after a pause of the program (or a very long run) the
+  // oldest missed minutes are simply left out.
   if (work.givenUp > 0)
-    logError(kTimer, 0,
-             QStringLiteral("自動取得の時刻 %1〜%2 (%3分) は処理しませんでした")
-                 .arg(minuteText(work.firstGivenUp.time()), minuteText(work.lastGivenUp.time()))
-                 .arg(work.givenUp));
+    logProgress(kTimer, QStringLiteral("自動取得の時刻 %1〜%2 (%3分) は処理しませんでした")
+                            .arg(minuteText(work.firstGivenUp.time()), minuteText(work.lastGivenUp.time()))
+                            .arg(work.givenUp));
   const bool deferredDue = m_deferred.any() && !BusyGuard::busy();
   if (work.minutes.isEmpty() && !deferredDue) return;
 
