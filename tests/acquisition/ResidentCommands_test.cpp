@@ -4,6 +4,8 @@
 
 #include "TestEnvironment.h"
 #include "acquisition/AcquisitionTip.h"
+#include "acquisition/CheckGetData.h"
+#include "LogReader.h"
 #include "acquisition/ResidentCommands.h"
 #include "platform/BusyGuard.h"
 #include "platform/IniFile.h"
@@ -58,6 +60,23 @@ TEST_F(ResidentCommands, PayoutsOfTheShownDayAreOneRequestWithItsFirstRace) {
   EXPECT_EQ(requests(), (QStringList{"7 05241101"}));
   EXPECT_FALSE(mnuGetHJ_Click("2024/05/05"));  // not in the current week: nothing
   EXPECT_EQ(requests().size(), 1);
+}
+
+TEST(Selection, KeyOfKindSideAndRaceNumber) {
+  EXPECT_EQ(selectionKey("Odds", "E", "05241101"), "OddsE1");
+  EXPECT_EQ(selectionKey("Bataiju", "W", "08241112"), "BataijuW12");
+  EXPECT_EQ(selectionKey("Odds", "L", "0724110A"), "");
+}
+
+TEST_F(ResidentCommands, CheckGetDataReadsTheSideOfTheRaceAndCountsAMissingKeyAsSelected) {
+  addRace("05241101", kDayText, "1000", "3");
+  ASSERT_TRUE(iniWriteString("RVAuto", "OddsL1", "0", vozaIniPath()));
+  ASSERT_TRUE(iniWriteString("RVAuto", "BataijuL1", "x", vozaIniPath()));
+  EXPECT_FALSE(CheckGetData("05241101", "Odds"));
+  EXPECT_FALSE(CheckGetData("05241101", "Bataiju"));  // only "1" selects
+  EXPECT_TRUE(CheckGetData("05241101", "Seiseki"));   // no key: selected
+  EXPECT_FALSE(CheckGetData("0524110A", "Odds"));     // no race number
+  EXPECT_TRUE(testenv::logContains("CheckGetData", "0524110A"));
 }
 
 TEST(AcquisitionTip, PlanLineFromTheSettingsAndTheSelection) {

@@ -56,8 +56,10 @@ TEST_F(AutoAcquisitionWindow, TheTimerTicksFromLoadToUnload) {
   ASSERT_NE(timer, nullptr);
   EXPECT_TRUE(timer->isActive());
   EXPECT_EQ(timer->interval(), 1000);
+  w->setStatusText("前の表示");
   w->timAuto_Timer();  // enabled again after its work
   EXPECT_TRUE(timer->isActive());
+  EXPECT_EQ(w->panelText("1"), "前の表示");  // panel 1 gets its text back
   EXPECT_FALSE(GetSetting(kMinuteMarkerSection, kMinuteMarkerKey).isEmpty());
   w->close();
   EXPECT_FALSE(timer->isActive());
