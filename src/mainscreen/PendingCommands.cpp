@@ -8,8 +8,7 @@ namespace rv {
 
 const QStringList& pendingCommandNames() {
   static const QStringList names{
-      QStringLiteral("mnuGetHJ"),
-      QStringLiteral("mnuExitProcess"), QStringLiteral("mnuOption")};
+      QStringLiteral("mnuOption")};
   return names;
 }
 

@@ -493,31 +493,4 @@ QString GetRaceKey(jet::Database& db, const QDate& day, const QString& venueName
   return QString();
 }
 
-QString GetEWL(const QString& raceKey) {
-  bool ok = false;
-  DbHandle db = DBOpn(settings().RvMdbPath, ok);
-  if (!ok || !db) {
-    logError(QStringLiteral("GetEWL"), jet::kObjectNotSet, QStringLiteral("RV.mdb could not be opened"));
-    return QString();
-  }
-  QString side;
-  const bool read = forEachRow(
-      *db,
-      QStringLiteral("SELECT 開催区分 FROM T番組データ WHERE レースキー = ") + jet::sqlQuote(raceKey) +
-          QLatin1Char(' '),
-      [&](const FieldRecord& rec) {
-        if (side.isEmpty()) side = rec.Value(QStringLiteral("開催区分"));
-        return true;
-      });
-  db->close();
-  if (!read) {
-    logError(QStringLiteral("GetEWL"), jet::kGeneral, QStringLiteral("T番組データ"));
-    return QString();
-  }
-  if (side == QLatin1String("1")) return QStringLiteral("E");
-  if (side == QLatin1String("2")) return QStringLiteral("W");
-  if (side == QLatin1String("3")) return QStringLiteral("L");
-  return QString();
-}
-
 }  // namespace rv

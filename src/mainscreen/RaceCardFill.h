@@ -8,6 +8,7 @@
 // day (grid, marker, fill, view) is ShownRaceDay.
 #pragma once
 
+#include "db/MeetingSide.h"
 #include "mainscreen/CardGrid.h"
 #include "mainscreen/SelectionMarker.h"
 
@@ -112,9 +113,7 @@ QString GetVenueName(const QString& text);
 // "GetRaceKey"; a venue without that race is not.
 QString GetRaceKey(jet::Database& db, const QDate& day, const QString& venueName, int raceNumber);
 
-// "E", "W" or "L" for the meeting side (開催区分 1, 2, 3) of a race of
-// T番組データ; "" otherwise or on an error (logged "GetEWL").
-QString GetEWL(const QString& raceKey);
+// GetEWL, the meeting side of a race, is in db/MeetingSide.h.
 
 // The text of a race cell in the race card view, from the race query's
 // columns (グレード, レース名短縮, レース名, 競走条件短縮, 競走種別, 競走条件,

@@ -1,7 +1,9 @@
 // The shown race day: fill, marks and stored race keys, with their signals.
 #include "mainscreen/ShownRaceDay.h"
 
+#include "acquisition/AcquisitionTip.h"
 #include "mainscreen/GridInteractions.h"
+#include "platform/Clock.h"
 
 namespace rv {
 
@@ -74,6 +76,16 @@ bool ShownRaceDay::markRace(const QString& raceKey) {
 }
 
 QString ShownRaceDay::markedRaceKey() const { return rv::markedRaceKey(m_grid); }
+
+QString ShownRaceDay::toolTip(int col, int row) const {
+  const QString tip = m_grid.cell(col, row).toolTip;
+  const QString key = m_grid.raceKey(col, row);
+  if (tip.isEmpty() || key.isEmpty() || m_checkView || tablePrefix() != QLatin1String("T") ||
+      day() != clock().now().date())
+    return tip;
+  const QString acquisition = raceAcquisitionTip(key);
+  return acquisition.isEmpty() ? tip : tip + QLatin1Char('\n') + acquisition;
+}
 
 QString ShownRaceDay::cardText() const { return rv::cardText(m_grid); }
 

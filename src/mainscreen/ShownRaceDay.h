@@ -67,6 +67,11 @@ class ShownRaceDay : public QObject {
   QString markedRaceKey() const;
   // The race key of cell (col, row) as the fill stored it.
   QString raceKeyAt(int col, int row) const { return m_grid.raceKey(col, row); }
+  // The tip of cell (col, row): the fill's tip, and for a race of today
+  // (rv::clock()) in the race card view also the automatic acquisition's
+  // plan and request rows for it (acquisition/AcquisitionTip.h), read when
+  // the tip is asked for, so it shows what has happened since the fill.
+  QString toolTip(int col, int row) const;
   // The card as tab-separated text ("" while the card is hidden).
   QString cardText() const;
 

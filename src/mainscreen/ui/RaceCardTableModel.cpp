@@ -13,6 +13,7 @@ QColor colourFromWindows(quint32 value) {
 
 RaceCardTableModel::RaceCardTableModel(const ShownRaceDay& day, QObject* parent)
     : QAbstractTableModel(parent),
+      m_day(day),
       m_grid(day.grid()),
       m_marker(day.marker()),
       m_shownRows(day.grid().rowCount()) {
@@ -38,7 +39,7 @@ QVariant RaceCardTableModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
       return c.text;
     case Qt::ToolTipRole:
-      if (!c.toolTip.isEmpty()) return c.toolTip;
+      if (!c.toolTip.isEmpty()) return m_day.toolTip(col, row);
       return c.text.trimmed().isEmpty() ? QVariant() : QVariant(c.text.trimmed());
     case Qt::ForegroundRole:
       return colourFromWindows(marked ? m_marker.firstColour() : c.fore);

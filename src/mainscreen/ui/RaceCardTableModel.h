@@ -32,6 +32,7 @@ class RaceCardTableModel : public QAbstractTableModel {
   void resetCells();
   void cellsChanged(int firstCol, int firstRow, int lastCol, int lastRow);
 
+  const ShownRaceDay& m_day;
   const CardGrid& m_grid;
   const SelectionMarker& m_marker;
   int m_shownRows = 0;

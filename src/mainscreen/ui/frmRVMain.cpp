@@ -1,10 +1,12 @@
 // The main window's widgets, load, resize and unload.
 #include "mainscreen/ui/frmRVMain.h"
 
+#include "acquisition/AutoAcquisition.h"
 #include "db/Compaction.h"
 #include "db/DbAccess.h"
 #include "dialogs/ui/frmRVCheckRace.h"
 #include "jet/DateConvert.h"
+#include "mainscreen/AutoAcquisitionCommands.h"
 #include "mainscreen/GridInteractions.h"
 #include "mainscreen/AcquisitionCommands.h"
 #include "mainscreen/PendingCommands.h"
@@ -39,6 +41,7 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QStatusBar>
+#include <QTimer>
 
 #include <cstdlib>
 
@@ -100,6 +103,15 @@ frmRVMain::frmRVMain(QWidget* parent, SharedServicesApi* services)
   buildControls();
   buildStatusBar();
   installMenus();
+  m_autoAcquisition = std::make_unique<AutoAcquisition>();
+  AutoAcquisitionHooks& autoHooks = m_autoAcquisition->hooks();
+  autoHooks.statusText = [this] { return m_panelStatus->text(); };
+  autoHooks.setStatusText = [this](const QString& text) { setStatusText(text); };
+  autoHooks.adjustClock = [this] { m_commands->mnuClock_Click(); };
+  m_timAuto = new QTimer(this);
+  m_timAuto->setObjectName(QStringLiteral("timAuto"));
+  m_timAuto->setInterval(1000);
+  connect(m_timAuto, &QTimer::timeout, this, &frmRVMain::timAuto_Timer);
   // What shows settings follows every reload of the record.
   connect(&settingsNotifier(), &SettingsNotifier::reloaded, this, &frmRVMain::followSettings);
 }
@@ -181,6 +193,7 @@ void frmRVMain::installMenus() {
   m_commands->registerCommands(m_commandTable);
   m_acquisition = std::make_unique<AcquisitionCommands>(*this, *m_commands);
   m_acquisition->registerCommands(m_commandTable);
+  addAutoAcquisitionCommands(m_commandTable, *this);
   addPendingCommands(m_commandTable);
   m_menus = std::make_unique<MainMenus>(*this);
   // A command that must end the program at once (a failed compaction) ends
@@ -239,6 +252,14 @@ void frmRVMain::Form_Load() {
   adjustClockAtLoad();
   sharedServicesAtLoad();
   ForceForeground(this);
+  m_timAuto->start();
+}
+
+void frmRVMain::timAuto_Timer() {
+  m_timAuto->stop();
+  m_autoAcquisition->timAuto_Timer();
+  // The window may have been closed while the work let events run.
+  if (!m_unloaded) m_timAuto->start();
 }
 
 void frmRVMain::adjustClockAtLoad() {
@@ -525,6 +546,8 @@ void frmRVMain::closeEvent(QCloseEvent* event) {
 
 void frmRVMain::Form_Unload() {
   m_unloaded = true;
+  m_timAuto->stop();
+  m_autoAcquisition->saveMarker();
   if (!isMinimized()) {
     Placement p;
     p.left = toTwips(x());

@@ -22,10 +22,12 @@ class QComboBox;
 class QLabel;
 class QMenu;
 class QPushButton;
+class QTimer;
 
 namespace rv {
 
 class AcquisitionCommands;
+class AutoAcquisition;
 class MainMenus;
 class MainMenuWiring;
 class RaceCardTableModel;
@@ -97,6 +99,14 @@ class frmRVMain : public QMainWindow, public MainWindowHost {
   const CommandTable& commandTable() const { return m_commandTable; }
   SNTPControl& sntpControl() { return *m_sntp; }
 
+  // The automatic acquisition's timer: a one-second tick from the end of
+  // the load until the unload; each tick disables it while its work runs
+  // (which lets window events run) and enables it again, also after an
+  // error.
+  void timAuto_Timer();
+  QTimer* autoTimer() const { return m_timAuto; }
+  AutoAcquisition& autoAcquisition() { return *m_autoAcquisition; }
+
   // What ends the process at once after a failed compaction at unload
   // (std::exit by default; tests replace it).
   void setProcessEnd(std::function<void(int)> end) { m_endProcess = std::move(end); }
@@ -151,6 +161,8 @@ class frmRVMain : public QMainWindow, public MainWindowHost {
   QLabel* m_panelCheck = nullptr;
   SharedServicesApi* m_services = nullptr;
   SNTPControl* m_sntp = nullptr;
+  QTimer* m_timAuto = nullptr;
+  std::unique_ptr<AutoAcquisition> m_autoAcquisition;
   CommandTable m_commandTable;
   std::unique_ptr<MenuCommands> m_commands;
   std::unique_ptr<AcquisitionCommands> m_acquisition;

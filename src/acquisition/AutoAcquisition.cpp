@@ -1,0 +1,195 @@
+// The minute tick of the automatic acquisition.
+#include "acquisition/AutoAcquisition.h"
+
+#include "deviation/DayFavourites.h"
+#include "deviation/HensaMenuCommands.h"
+#include "platform/AppState.h"
+#include "platform/BusyGuard.h"
+#include "platform/Clock.h"
+#include "platform/Log.h"
+#include "platform/Process.h"
+#include "platform/Prompter.h"
+#include "platform/UserSettings.h"
+#include "settings/AppSettings.h"
+#include "suite/DeruzCommands.h"
+#include "suite/ResidentProcess.h"
+
+namespace rv {
+
+namespace {
+
+const QString kTimer = QStringLiteral("timAuto_Timer");
+const QString kGetTyokuzen = QStringLiteral("GetTyokuzen");
+const QString kGetSeiseki = QStringLiteral("GetSeiseki");
+constexpr int kTypeMismatch = 13;
+
+QString ymd(const QDate& day) { return day.toString(QStringLiteral("yyyyMMdd")); }
+
+}  // namespace
+
+AutoAcquisition::AutoAcquisition() = default;
+
+AutoAcquisition::~AutoAcquisition() { saveMarker(); }
+
+void AutoAcquisition::saveMarker() {
+  if (!m_markerLoaded || m_marker == m_storedMarker) return;
+  SaveSetting(kMinuteMarkerSection, kMinuteMarkerKey, m_marker);
+  m_storedMarker = m_marker;
+}
+
+void AutoAcquisition::timAuto_Timer() {
+  const QDateTime now = clock().now();
+  if (!m_markerLoaded) {
+    m_marker = m_storedMarker = GetSetting(kMinuteMarkerSection, kMinuteMarkerKey);
+    m_markerLoaded = true;
+  }
+  const MinuteBacklog work =
+      minuteText(now.time()) == m_marker ? MinuteBacklog{} : minutesToWork(m_marker, now);
+  // Not an error: after a pause of the program (or a very long run) the
+  // oldest missed minutes are simply left out.
+  if (work.givenUp > 0)
+    logProgress(kTimer, QStringLiteral("自動取得の時刻 %1〜%2 (%3分) は処理しませんでした")
+                            .arg(minuteText(work.firstGivenUp.time()), minuteText(work.lastGivenUp.time()))
+                            .arg(work.givenUp));
+  const bool deferredDue = m_deferred.any() && !BusyGuard::busy();
+  if (work.minutes.isEmpty() && !deferredDue) return;
+
+  const QString kept = m_hooks.statusText ? m_hooks.statusText() : QString();
+  setStatus(kAutoAcquisitionStatus);
+  m_tyokuzenDone = m_seisekiDone = false;
+  for (const QDateTime& minute : work.minutes) {
+    const bool didWork = workMinute(minute);
+    // After each minute's work: a minute is never worked twice, and one
+    // whose work was cut short is the next tick's.
+    storeMarker(minute, didWork);
+  }
+  if (m_deferred.any() && !BusyGuard::busy()) runDeferred();
+  setStatus(kept);
+}
+
+void AutoAcquisition::storeMarker(const QDateTime& minute, bool didWork) {
+  m_marker = minuteText(minute.time());
+  if (didWork || !m_storedAt.isValid() || m_storedAt.secsTo(minute) >= 60LL * kMarkerSaveMinutes ||
+      m_storedAt.secsTo(minute) < 0) {
+    saveMarker();
+    m_storedAt = minute;
+  }
+}
+
+bool AutoAcquisition::workMinute(const QDateTime& minute) {
+  bool did = false;
+  if (minute.time() == QTime(0, 0)) did = midnightRestart();
+  did = m_odds.GetOdds(minute, m_races) != 0 || did;
+  did = GetTyokuzen(minute) || did;
+  did = GetSeiseki(minute) || did;
+  m_races.close();
+  if (isGetDataMinute(minute.time(), settings().GetDataTime)) {
+    startAccountBook();
+    did = true;
+  }
+  return did;
+}
+
+bool AutoAcquisition::midnightRestart() {
+  const BusyGuard busy(kTimer);
+  if (!busy) {
+    m_deferred.midnight = true;
+    return true;
+  }
+  m_deferred.midnight = false;
+  StopResidentProcess();
+  if (m_hooks.adjustClock) m_hooks.adjustClock();
+  if (const jet::Error err = StartResidentProcess()) logError(kTimer, err.number, err.text);
+  return true;
+}
+
+bool AutoAcquisition::raceAtTarget(const QDateTime& minute, AutoBranch branch, const QString& procedure,
+                                   QString& reported) {
+  const BranchSetting s = branchSetting(settings(), branch);
+  if (!s.on) return false;
+  const std::optional<QString> target = targetPostTime(branch, minute.time(), s.interval);
+  if (!target) {
+    if (reported != s.interval) {
+      reported = s.interval;
+      logError(procedure, kTypeMismatch,
+               intervalKey(branch) + QStringLiteral(" : ") + s.interval +
+                   QStringLiteral(" は分の値として読めません (0〜59)"));
+    }
+    return false;
+  }
+  reported.clear();
+  QStringList keys;
+  if (!m_races.readRaceKeys(postedRaceQuery(ymd(minute.date()), *target), procedure, keys)) return false;
+  return !keys.isEmpty();
+}
+
+bool AutoAcquisition::GetTyokuzen(const QDateTime& minute) {
+  if (m_tyokuzenDone || !raceAtTarget(minute, AutoBranch::Tyokuzen, kGetTyokuzen, m_reportedTyokuzen))
+    return false;
+  m_races.close();  // the data manager writes what the handle reads
+  fetchTyokuzen(minute.date());
+  return true;
+}
+
+bool AutoAcquisition::GetSeiseki(const QDateTime& minute) {
+  if (m_seisekiDone || !raceAtTarget(minute, AutoBranch::Seiseki, kGetSeiseki, m_reportedSeiseki))
+    return false;
+  m_races.close();
+  fetchSeiseki(minute.date());
+  return true;
+}
+
+void AutoAcquisition::fetchTyokuzen(QDate day) {
+  const BusyGuard busy(kGetTyokuzen);
+  if (!busy) {
+    logProgress(kGetTyokuzen, QStringLiteral("処理中のコマンドの終了後に取得します (") +
+                                  BusyGuard::runningCommand() + QLatin1Char(')'));
+    m_deferred.tyokuzenDay = day;
+    return;
+  }
+  m_deferred.tyokuzenDay = QDate();
+  m_tyokuzenDone = true;
+  DownloadVozaData(QStringLiteral("TYBR"), ymd(day));
+  if (m_hooks.recalcAfterTyokuzen) {
+    m_hooks.recalcAfterTyokuzen();
+  } else {
+    RecalcAfterAcquisition(QStringLiteral("TY"), StatusTexts::Silent, [] { RecalcDayFavourites(QString()); });
+  }
+}
+
+void AutoAcquisition::fetchSeiseki(QDate day) {
+  const BusyGuard busy(kGetSeiseki);
+  if (!busy) {
+    logProgress(kGetSeiseki, QStringLiteral("処理中のコマンドの終了後に取得します (") +
+                                 BusyGuard::runningCommand() + QLatin1Char(')'));
+    m_deferred.seisekiDay = day;
+    return;
+  }
+  m_deferred.seisekiDay = QDate();
+  m_seisekiDone = true;
+  DownloadVozaData(QStringLiteral("SEC"), ymd(day));
+  DownloadVozaData(QStringLiteral("HJC"), ymd(day));
+}
+
+void AutoAcquisition::runDeferred() {
+  // Each step takes the busy guard itself; a command started in between
+  // keeps the rest for a later tick.
+  if (m_deferred.midnight) midnightRestart();
+  if (m_deferred.tyokuzenDay.isValid()) fetchTyokuzen(m_deferred.tyokuzenDay);
+  if (m_deferred.seisekiDay.isValid()) fetchSeiseki(m_deferred.seisekiDay);
+}
+
+void AutoAcquisition::startAccountBook() {
+  bool startFailed = false;
+  ShellIfNotRunning(quoteCommandWord(appState().InstallDir + QStringLiteral("RODidod.exe")) +
+                        QStringLiteral(" /AUTO"),
+                    kShowNormal, &startFailed);
+  if (startFailed) logError(kTimer, 53, QStringLiteral("RODidod.exe /AUTO を起動できません"));
+}
+
+void AutoAcquisition::setStatus(const QString& text) {
+  if (m_hooks.setStatusText) m_hooks.setStatusText(text);
+  prompter().processEvents();
+}
+
+}  // namespace rv
