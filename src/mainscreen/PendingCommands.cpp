@@ -11,7 +11,7 @@ const QStringList& pendingCommandNames() {
       QStringLiteral("mnuPack"),  QStringLiteral("mnuCY"),     QStringLiteral("mnuTY"),
       QStringLiteral("mnuHJ"),    QStringLiteral("mnuSe"),     QStringLiteral("mnuSK"),
       QStringLiteral("mnuOv"),    QStringLiteral("mnuReFebo"), QStringLiteral("mnuGetHJ"),
-      QStringLiteral("mnuExitProcess"), QStringLiteral("mnuOption")};
+      QStringLiteral("mnuExitProcess")};
   return names;
 }
 

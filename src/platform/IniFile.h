@@ -22,6 +22,7 @@
 // of the file system's clock may leave size and time alike.
 #pragma once
 
+#include <QList>
 #include <QString>
 
 namespace rv {
@@ -50,6 +51,16 @@ int iniReadInt(const QString& section, const QString& key, int defaultValue,
 // exist. Returns false when the file cannot be read or written.
 bool iniWriteString(const QString& section, const QString& key, const QString& value,
                     const QString& filePath);
+
+// One key of a batch write.
+struct IniEntry {
+  QString section, key, value;
+};
+
+// Writes every entry, in order, as iniWriteString would, with one
+// replacement of the file: either all of them reach the file or none does.
+// The file and its folder are synced to disk before this returns true.
+bool iniWriteStrings(const QString& filePath, const QList<IniEntry>& entries);
 
 // Same with the decimal text of `value`.
 bool iniWriteInt(const QString& section, const QString& key, int value, const QString& filePath);

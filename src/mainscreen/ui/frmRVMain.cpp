@@ -9,6 +9,7 @@
 #include "suite/ResidentProcess.h"
 #include "mainscreen/ui/MainMenuWiring.h"
 #include "mainscreen/ui/MainMenus.h"
+#include "mainscreen/ui/OptionCommand.h"
 #include "mainscreen/ui/RaceCardTableModel.h"
 #include "mainscreen/ui/RaceCardView.h"
 #include "services/ui/SharedServices.h"
@@ -176,6 +177,7 @@ void frmRVMain::installMenus() {
   m_commands = std::make_unique<MenuCommands>(*this, *m_services);
   registerWindowCommands();
   m_commands->registerCommands(m_commandTable);
+  registerOptionCommand(m_commandTable, *this);
   addPendingCommands(m_commandTable);
   m_menus = std::make_unique<MainMenus>(*this);
   // A command that must end the program at once (a failed compaction) ends
