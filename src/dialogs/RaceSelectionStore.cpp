@@ -15,9 +15,9 @@ const QString kOn = QStringLiteral("1");
 }  // namespace
 
 QString raceSelectionMode(const QString& caption) {
-  if (caption == QLatin1String("オッズ取得レース選択")) return QStringLiteral("Odds");
-  if (caption == QLatin1String("馬体重取得レース選択")) return QStringLiteral("Bataiju");
-  if (caption == QLatin1String("競走成績取得レース選択")) return QStringLiteral("Seiseki");
+  if (caption == QStringLiteral("オッズ取得レース選択")) return QStringLiteral("Odds");
+  if (caption == QStringLiteral("馬体重取得レース選択")) return QStringLiteral("Bataiju");
+  if (caption == QStringLiteral("競走成績取得レース選択")) return QStringLiteral("Seiseki");
   return QString();
 }
 

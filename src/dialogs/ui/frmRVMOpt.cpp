@@ -105,6 +105,9 @@ void frmRVMOpt::fill(const OptionsValues& v) {
   setSpin(m_ui->updTyokuzen, 1, 20, v.tyokuzenInterval);
   setSpin(m_ui->updBackup, 1, 10, v.sedai);
   setSpin(m_ui->UpDown1, 1, 99, v.ipatTimeout);
+  // The two value labels without a switch of their own always look normal.
+  setIntervalEnabled(m_ui->updBackup, m_ui->lblBackup, true);
+  setIntervalEnabled(m_ui->UpDown1, m_ui->lblTimeout, true);
 
   // The switches are set with the loading flag up: their handlers set the
   // looks but ask nothing. Each handler runs once whether or not the value

@@ -3,6 +3,7 @@
 #include "ui_frmRVSelRace.h"
 
 #include "dialogs/RaceSelectionModel.h"
+#include "dialogs/ui/CenteredTickDelegate.h"
 #include "dialogs/RaceSelectionStore.h"
 #include "platform/Log.h"
 #include "platform/Prompter.h"
@@ -28,8 +29,10 @@ frmRVSelRace::frmRVSelRace(QWidget* parent)
   m_ui->setupUi(this);
   QTableView* grid = m_ui->sprSelRace;
   grid->setModel(m_model);
+  grid->setItemDelegate(new CenteredTickDelegate(grid));
   grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
   grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 10);
   grid->horizontalHeader()->setSectionsClickable(true);
   grid->verticalHeader()->setSectionsClickable(true);
   grid->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
@@ -48,8 +51,6 @@ frmRVSelRace::frmRVSelRace(QWidget* parent)
     corner->setToolTip(QStringLiteral("すべてのレースをまとめて切り替えます"));
     connect(corner, &QAbstractButton::clicked, this, [this] { sprSelRace_ButtonClicked(1, 1); });
   }
-  // The keyboard ticks the current cell with the space bar (the item
-  // delegate's own handling); a double click would tick it twice.
   connect(m_ui->cmdApply, &QPushButton::clicked, this, [this] { cmdApply_Click(); });
   connect(m_ui->cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
   connect(m_ui->cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
@@ -71,7 +72,6 @@ void frmRVSelRace::Form_Load() {
   QTableView* grid = m_ui->sprSelRace;
   grid->setCurrentIndex(m_model->index(0, 0));
   // The whole grid shows without scrolling.
-  grid->resizeRowsToContents();
   int height = grid->horizontalHeader()->height() + 2 * grid->frameWidth();
   for (int r = 0; r < m_model->rowCount(); ++r) height += grid->rowHeight(r);
   grid->setMinimumHeight(height);
