@@ -144,7 +144,8 @@ void OptionsApplyPlan::planCredentials() {
   text(m_shown.vozaUserId, m_after.UserID, "main", "UserID");
   if (!password(m_shown.vozaPassword, m_after.Passwd, "main", "Passwd", QStringLiteral("VOZAのパスワード")))
     return;
-  if (m_shown.patKind != m_after.Syurui) {
+  // No option ticked (a stored kind outside 0-3) leaves the kind as it is.
+  if (m_shown.patKind >= 0 && m_shown.patKind != m_after.Syurui) {
     m_after.Syurui = static_cast<qint16>(m_shown.patKind);
     m_voza << entry("PAT", "Syurui", QString::number(m_shown.patKind));
     m_restart = true;

@@ -22,7 +22,7 @@ struct OptionsValues {
   QString patPassword;   // txtOptPAT(1), plain
   QString pArs;          // txtOptPAT(2)
   QString inetId;        // txtOptPAT(3)
-  int patKind = 2;       // index of the ticked optPat
+  int patKind = 2;       // index of the ticked optPat; -1 when none is ticked
   QString ipatTimeout;   // caption of lblTimeout
   // 自動取得
   bool autoOdds = false;         // chkAutoOdds(0)

@@ -140,7 +140,7 @@ OptionsValues frmRVMOpt::values() const {
   v.pArs = m_ui->txtOptPAT_2->text();
   v.inetId = m_ui->txtOptPAT_3->text();
   const QList<QRadioButton*> kinds{m_ui->optPat_0, m_ui->optPat_1, m_ui->optPat_2, m_ui->optPat_3};
-  v.patKind = 0;
+  v.patKind = -1;
   for (int i = 0; i < kinds.size(); ++i)
     if (kinds[i]->isChecked()) v.patKind = i;
   v.ipatTimeout = m_ui->lblTimeout->text();
