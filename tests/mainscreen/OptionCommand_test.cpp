@@ -6,6 +6,7 @@
 #include "MenuFakes.h"
 
 #include "mainscreen/CommandTable.h"
+#include "mainscreen/ui/DialogSnapshots.h"
 #include "mainscreen/ui/frmRVMain.h"
 #include "platform/IniFile.h"
 #include "settings/AppSettings.h"
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTimer>
 
 #include <functional>
@@ -99,6 +101,24 @@ TEST_F(OptionCommandTest, ChangeThatNeedsARestartClosesTheWindow) {
   EXPECT_FALSE(w.isVisible());
   EXPECT_EQ(iniReadString(QStringLiteral("main"), QStringLiteral("UserID"), QString(), vozaIniPath()),
             QStringLiteral("newuser"));
+}
+
+TEST_F(OptionCommandTest, SnapshotRowsPictureEveryTabOfTheOptionsAndTheRaceSelection) {
+  frmRVMain w(nullptr, &services);
+  w.setProcessEnd([this](int code) { endedWith = code; });
+  for (int tab = 0; tab < 5; ++tab) {
+    const QString name = tab == 0 ? QStringLiteral("frmRVMOpt") : QStringLiteral("frmRVMOpt:%1").arg(tab);
+    SCOPED_TRACE(name.toStdString());
+    std::unique_ptr<QWidget> dialog = openDialogForSnapshot(name, w);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->objectName(), QStringLiteral("frmRVMOpt"));
+    EXPECT_EQ(dialog->findChild<QTabWidget*>(QStringLiteral("tabOption"))->currentIndex(), tab);
+    EXPECT_FALSE(dialog->grab().isNull());
+  }
+  std::unique_ptr<QWidget> selection = openDialogForSnapshot(QStringLiteral("frmRVSelRace"), w);
+  ASSERT_NE(selection, nullptr);
+  EXPECT_EQ(selection->windowTitle(), QStringLiteral("オッズ取得レース選択"));
+  EXPECT_TRUE(prompter.boxes().isEmpty());
 }
 
 }  // namespace
