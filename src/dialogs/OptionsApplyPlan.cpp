@@ -45,9 +45,11 @@ QString databaseFolderProblem(const QString& folder) {
     if (!QFileInfo(QDir(folder).filePath(file)).isFile()) missing << file;
   }
   if (missing.isEmpty()) return QString();
-  return QStringLiteral("データベースフォルダにVOZAデータベースがありません (") + folder +
-         QStringLiteral(")\n見つからないファイル: ") + missing.join(QStringLiteral(", ")) +
-         QStringLiteral("\nvoza_this.mdb、voza_data.mdb、voza_code.mdb のあるフォルダを指定してください");
+  QString text = QStringLiteral("データベースフォルダにVOZAデータベースがありません (") + folder + QLatin1Char(')');
+  // Only some missing: say which.
+  if (missing.size() < vozaDatabaseFiles().size())
+    text += QStringLiteral("\n見つからないファイル: ") + missing.join(QStringLiteral(", "));
+  return text + QStringLiteral("\nvoza_this.mdb、voza_data.mdb、voza_code.mdb のあるフォルダを指定してください");
 }
 
 QString dataFolderProblem(const QString& folder) {

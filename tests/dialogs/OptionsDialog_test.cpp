@@ -290,10 +290,13 @@ TEST_F(OptionsDialogTest, PasswordThatCannotBeScrambledWritesNothing) {
 
 TEST_F(OptionsDialogTest, RefusedFolderWritesNothing) {
   const QString emptyDb = testenv::freshDir(QStringLiteral("nofiles"));
+  const QString partDb = makeDatabaseFolder(QStringLiteral("partfiles"));
+  QFile::remove(partDb + QStringLiteral("/voza_code.mdb"));
   struct Case {
     const char* what;
     QString db, data;
     QString messageStart;
+    QString alsoSays = QString();
   };
   const Case cases[] = {
       {"empty database folder", QStringLiteral("  "), m_data,
@@ -301,6 +304,8 @@ TEST_F(OptionsDialogTest, RefusedFolderWritesNothing) {
       {"empty data folder", m_db, QString(), QStringLiteral("データベースフォルダ及びデータ保存フォルダは必ず指定してください\n")},
       {"database folder missing", m_db + QStringLiteral("/gone"), m_data, QStringLiteral("データベースフォルダが存在しません (")},
       {"no VOZA files", emptyDb, m_data, QStringLiteral("データベースフォルダにVOZAデータベースがありません (")},
+      {"one VOZA file missing", partDb, m_data, QStringLiteral("データベースフォルダにVOZAデータベースがありません ("),
+       QStringLiteral("\n見つからないファイル: voza_code.mdb\n")},
       {"data folder missing", m_db, m_data + QStringLiteral("/gone"), QStringLiteral("データ保存フォルダが存在しません (")},
   };
   for (const Case& c : cases) {
@@ -317,6 +322,7 @@ TEST_F(OptionsDialogTest, RefusedFolderWritesNothing) {
     EXPECT_NE(d->result(), QDialog::Accepted);
     ASSERT_EQ(m_prompter.boxes().size(), 1);
     EXPECT_TRUE(m_prompter.lastBox().text.startsWith(c.messageStart)) << m_prompter.lastBox().text.toStdString();
+    EXPECT_TRUE(m_prompter.lastBox().text.contains(c.alsoSays));
     EXPECT_EQ(m_prompter.lastBox().icon, MsgIcon::Error);
     EXPECT_EQ(bytesOf(vozaIniPath()), voza);
     EXPECT_EQ(bytesOf(rvIniPath()), rvIni);
