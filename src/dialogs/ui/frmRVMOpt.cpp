@@ -44,6 +44,9 @@ frmRVMOpt::frmRVMOpt(QWidget* parent, OptionsApplyHooks hooks)
   m_chooseFolder = [](QWidget* owner, const QString& title, const QString& start) {
     return QFileDialog::getExistingDirectory(owner, title, start);
   };
+  // Passwords show as "*".
+  for (QLineEdit* password : {m_ui->txtOptVOZA_1, m_ui->txtOptPAT_1, m_ui->txtOptTARN_1})
+    password->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
   connectControls();
 }
 
