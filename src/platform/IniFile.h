@@ -11,7 +11,9 @@
 // only the one line of that key: every other line, comment and the order
 // of the file stay as they were (a new key goes after the last line of its
 // section, a new section at the end of the file). The file is replaced
-// atomically, so a reader never sees half a file.
+// atomically, so a reader never sees half a file, and the new file and its
+// folder are synced to disk before a write returns, so that a crash or a
+// power cut leaves either the old or the new file whole.
 //
 // Reads are served from a process-wide cache of parsed files: a file is
 // parsed once and parsed again only when its size, modification time or
