@@ -20,6 +20,7 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 using namespace rv;
@@ -214,6 +215,54 @@ TEST_F(OptionsDialogTest, ChangedFolderAsksForRestartOutsideTheStartUp) {
     EXPECT_EQ(m_mainWindowCloses, c.restartAsked ? 1 : 0);
     EXPECT_EQ(m_panelUpdates, c.inStartupSetup ? 0 : 1);
     if (c.restartAsked) EXPECT_EQ(m_prompter.lastBox().icon, MsgIcon::Information);
+  }
+}
+
+TEST_F(OptionsDialogTest, EachValueTakenAtStartIsWrittenAndAsksForRestart) {
+  struct Case {
+    const char* what;
+    std::function<void(frmRVMOpt&)> edit;
+    bool vozaIni;
+    const char* section;
+    const char* key;
+    QString stored;
+    bool restart;
+  };
+  const QString otherData = testenv::freshDir(QStringLiteral("otherlzh"));
+  const Case cases[] = {
+      {"data folder", [&](frmRVMOpt& d) { text(d, "txtOptFolder(1)")->setText(otherData); }, true, "main", "LzhDir",
+       otherData + QLatin1Char('/'), true},
+      {"user ID", [&](frmRVMOpt& d) { text(d, "txtOptVOZA(0)")->setText(QStringLiteral(" user2 ")); }, true, "main",
+       "UserID", QStringLiteral("user2"), true},
+      {"PAT kind", [&](frmRVMOpt& d) { control<QRadioButton>(d, QStringLiteral("optPat(3)"))->click(); }, true, "PAT",
+       "Syurui", QStringLiteral("3"), true},
+      {"PAT ID", [&](frmRVMOpt& d) { text(d, "txtOptPAT(0)")->setText(QStringLiteral("p2")); }, true, "PAT", "ID",
+       QStringLiteral("p2"), true},
+      {"P-ARS", [&](frmRVMOpt& d) { text(d, "txtOptPAT(2)")->setText(QStringLiteral("1234")); }, true, "PAT", "P-ARS",
+       QStringLiteral("1234"), true},
+      {"INET-ID", [&](frmRVMOpt& d) { text(d, "txtOptPAT(3)")->setText(QStringLiteral("AB12")); }, true, "PAT",
+       "INET-ID", QStringLiteral("AB12"), true},
+      {"time-out", [&](frmRVMOpt& d) { control<QSpinBox>(d, QStringLiteral("UpDown1"))->setValue(30); }, true,
+       "RVPat", "IpatTimeout", QStringLiteral("30"), true},
+      {"login ID", [&](frmRVMOpt& d) { text(d, "txtOptTARN(0)")->setText(QStringLiteral("me")); }, false,
+       "tarn-atelier", "LoginID", QStringLiteral("me"), false},
+      {"auto update", [&](frmRVMOpt& d) { check(d, "chkUpdate")->click(); }, false, "tarn-atelier", "AutoUpdate",
+       QStringLiteral("ON"), false},
+      {"backup generations", [&](frmRVMOpt& d) { control<QSpinBox>(d, QStringLiteral("updBackup"))->setValue(7); },
+       true, "RVMngr", "SEDAI", QStringLiteral("7"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(GetIniFile());
+    m_prompter.clear();
+    m_mainWindowCloses = 0;
+    auto d = openDialog();
+    c.edit(*d);
+    click(*d, "cmdApply");
+    EXPECT_TRUE(d->isApplied());
+    EXPECT_EQ(c.vozaIni ? readVoza(c.section, c.key) : readRv(c.section, c.key), c.stored);
+    EXPECT_EQ(m_prompter.containsText(kRestartText), c.restart);
+    EXPECT_EQ(m_mainWindowCloses, c.restart ? 1 : 0);
   }
 }
 
