@@ -15,7 +15,8 @@
 // program exits 0. A start-up that ends the program exits 1.
 //
 // --snapshot-dialog NAME FILE runs the same way, then opens the window NAME
-// (frmRVMOpt, frmRVCheckRace, ...; see mainscreen/ui/DialogSnapshots.h) as
+// (frmRVMOpt, frmRVMOpt:1 ... frmRVMOpt:4 for the options' other tabs,
+// frmRVSelRace, ...; see mainscreen/ui/DialogSnapshots.h) as
 // the main window would open it for the shown day and writes its picture to
 // FILE instead. An unknown NAME lists the known ones and exits 2.
 #include "platform/Prompter.h"

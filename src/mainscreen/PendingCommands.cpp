@@ -7,8 +7,7 @@
 namespace rv {
 
 const QStringList& pendingCommandNames() {
-  static const QStringList names{
-      QStringLiteral("mnuOption")};
+  static const QStringList names{};
   return names;
 }
 

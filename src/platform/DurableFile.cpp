@@ -11,8 +11,6 @@
 
 namespace rv {
 
-namespace {
-
 void syncFolderOf(const QString& path) {
   const int fd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
                         O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -20,6 +18,8 @@ void syncFolderOf(const QString& path) {
   ::fsync(fd);
   ::close(fd);
 }
+
+namespace {
 
 QString systemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
 

@@ -13,6 +13,10 @@ namespace rv {
 // any part fails; the old file is then unchanged.
 bool writeFileDurably(const QString& path, const QByteArray& contents, QString& error);
 
+// Syncs the folder that holds `path`, so that a rename or removal in it
+// survives a crash.
+void syncFolderOf(const QString& path);
+
 // Removes `path` and syncs its folder. True when no file is left.
 bool removeFileDurably(const QString& path);
 

@@ -21,6 +21,8 @@
 // bytes are known.
 #include "platform/IniFile.h"
 
+#include "platform/DurableFile.h"
+
 #include <QByteArrayView>
 #include <QFile>
 #include <QFileInfo>
@@ -292,17 +294,13 @@ int iniReadInt(const QString& section, const QString& key, int defaultValue,
   return static_cast<int>(result);
 }
 
-bool iniWriteString(const QString& section, const QString& key, const QString& value,
-                    const QString& filePath) {
-  QMutexLocker lock(&g_cacheLock);
-  // A write always starts from the bytes on disk, never from the cache.
-  QByteArray all;
-  if (QFileInfo::exists(filePath)) {
-    std::optional<QByteArray> bytes = readAllBytes(filePath);
-    if (!bytes) return false;
-    all = std::move(*bytes);
-  }
+namespace {
 
+// `all` with `key`=`value` written into `section`: the key's line changed in
+// place, or a new line after the last line of the section, or a new section
+// at the end of the text.
+QByteArray withKeyWritten(const QByteArray& all, const QString& section, const QString& key,
+                          const QString& value) {
   QString safeValue = value;
   safeValue.replace(QLatin1Char('\r'), QLatin1Char(' '));
   safeValue.replace(QLatin1Char('\n'), QLatin1Char(' '));
@@ -365,7 +363,13 @@ bool iniWriteString(const QString& section, const QString& key, const QString& v
     if (keyIndex < 0 && i == lastContent) out.append(keyLine).append(eol);
   });
   if (sectionLine < 0) out.append('[' + toCp932(sectionName) + ']').append(eol).append(keyLine).append(eol);
+  return out;
+}
 
+// Replaces the file with `out` (a unique temporary file synced to disk, then
+// renamed over it, then the folder synced, so that a crash leaves the old or
+// the new file whole) and updates the cache. Called with g_cacheLock held.
+bool storeFile(const QString& filePath, QByteArray out) {
   QSaveFile save(filePath);
   if (!save.open(QIODevice::WriteOnly)) return false;
   if (save.write(out) != out.size()) {
@@ -373,6 +377,7 @@ bool iniWriteString(const QString& section, const QString& key, const QString& v
     return false;
   }
   if (!save.commit()) return false;
+  syncFolderOf(filePath);
   const QString cacheKey = QFileInfo(filePath).absoluteFilePath();
   // What was just written is known byte for byte, so the entry needs no
   // check by content: another writer in the same clock tick would race with
@@ -382,6 +387,26 @@ bool iniWriteString(const QString& section, const QString& key, const QString& v
   else
     cache().remove(cacheKey);
   return true;
+}
+
+}  // namespace
+
+bool iniWriteStrings(const QString& filePath, const QList<IniEntry>& entries) {
+  QMutexLocker lock(&g_cacheLock);
+  // A write always starts from the bytes on disk, never from the cache.
+  QByteArray all;
+  if (QFileInfo::exists(filePath)) {
+    std::optional<QByteArray> bytes = readAllBytes(filePath);
+    if (!bytes) return false;
+    all = std::move(*bytes);
+  }
+  for (const IniEntry& e : entries) all = withKeyWritten(all, e.section, e.key, e.value);
+  return storeFile(filePath, std::move(all));
+}
+
+bool iniWriteString(const QString& section, const QString& key, const QString& value,
+                    const QString& filePath) {
+  return iniWriteStrings(filePath, {IniEntry{section, key, value}});
 }
 
 bool iniWriteInt(const QString& section, const QString& key, int value, const QString& filePath) {

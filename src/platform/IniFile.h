@@ -11,7 +11,9 @@
 // only the one line of that key: every other line, comment and the order
 // of the file stay as they were (a new key goes after the last line of its
 // section, a new section at the end of the file). The file is replaced
-// atomically, so a reader never sees half a file.
+// atomically, so a reader never sees half a file, and the new file and its
+// folder are synced to disk before a write returns, so that a crash or a
+// power cut leaves either the old or the new file whole.
 //
 // Reads are served from a process-wide cache of parsed files: a file is
 // parsed once and parsed again only when its size, modification time or
@@ -22,6 +24,7 @@
 // of the file system's clock may leave size and time alike.
 #pragma once
 
+#include <QList>
 #include <QString>
 
 namespace rv {
@@ -50,6 +53,16 @@ int iniReadInt(const QString& section, const QString& key, int defaultValue,
 // exist. Returns false when the file cannot be read or written.
 bool iniWriteString(const QString& section, const QString& key, const QString& value,
                     const QString& filePath);
+
+// One key of a batch write.
+struct IniEntry {
+  QString section, key, value;
+};
+
+// Writes every entry, in order, as iniWriteString would, with one
+// replacement of the file: either all of them reach the file or none does.
+// The file and its folder are synced to disk before this returns true.
+bool iniWriteStrings(const QString& filePath, const QList<IniEntry>& entries);
 
 // Same with the decimal text of `value`.
 bool iniWriteInt(const QString& section, const QString& key, int value, const QString& filePath);

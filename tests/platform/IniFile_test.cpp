@@ -162,6 +162,24 @@ TEST(IniWrite, CreatesTheFileAndRoundTripsKanjiAndLineBreaksCannotAddLines) {
             QStringLiteral("-"));
 }
 
+TEST(IniWrite, BatchGivesTheSameFileAsOneWriteAfterAnother) {
+  const QList<rv::IniEntry> entries{
+      {QStringLiteral("main"), QStringLiteral("UserID"), QStringLiteral("新ユーザー")},
+      {QStringLiteral("RVAuto"), QStringLiteral("OddsE1"), QStringLiteral("0")},
+      {QStringLiteral("RVAuto"), QStringLiteral("OddsE2"), QStringLiteral("1")},
+      {QStringLiteral("RVMngr"), QStringLiteral("AutoOdds"), QStringLiteral("1")},
+      {QStringLiteral("RVAuto"), QStringLiteral("OddsE1"), QStringLiteral("x")},  // later wins
+  };
+  const QString one = writeFile(sampleFile());
+  for (const rv::IniEntry& e : entries) ASSERT_TRUE(rv::iniWriteString(e.section, e.key, e.value, one));
+  const QString batch = writeFile(sampleFile());
+  ASSERT_TRUE(rv::iniWriteStrings(batch, entries));
+  EXPECT_EQ(readFile(batch), readFile(one));
+  EXPECT_EQ(rv::iniReadString(QStringLiteral("RVAuto"), QStringLiteral("OddsE1"), QString(), batch),
+            QStringLiteral("x"));
+  EXPECT_FALSE(rv::iniWriteStrings(testenv::rootDir() + QStringLiteral("/no/such/dir/X.INI"), entries));
+}
+
 TEST(IniWrite, FailsWhenTheFolderIsMissing) {
   EXPECT_FALSE(rv::iniWriteString(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
                                   testenv::rootDir() + QStringLiteral("/no/such/dir/X.INI")));

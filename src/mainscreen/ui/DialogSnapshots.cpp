@@ -2,6 +2,8 @@
 
 #include "dialogs/ui/frmRVCheckRace.h"
 #include "mainscreen/GridInteractions.h"
+#include "dialogs/ui/frmRVMOpt.h"
+#include "dialogs/ui/frmRVSelRace.h"
 #include "mainscreen/ui/frmRVMain.h"
 #include "db/DbAccess.h"
 #include "db/QueryRows.h"
@@ -69,6 +71,16 @@ std::unique_ptr<QWidget> watchedHorses(frmRVMain& mainWindow, WatchedHorsesDialo
 
 const std::vector<DialogSnapshot>& dialogSnapshots() {
   // One row per window; a new dialog adds its row here.
+  // The options dialog is pictured once per tab: "frmRVMOpt" (its first
+  // tab) and "frmRVMOpt:1" to "frmRVMOpt:4".
+  const auto options = [](int tab) {
+    return [tab](frmRVMain&) -> std::unique_ptr<QWidget> {
+      auto dialog = std::make_unique<frmRVMOpt>();
+      dialog->Form_Load();
+      dialog->showTab(tab);
+      return dialog;
+    };
+  };
   static const std::vector<DialogSnapshot> rows{
       {QStringLiteral("frmRVCheckRace"), openCheckRace},
       {QStringLiteral("frmHorseNameSearch"), horseSearch},
@@ -77,6 +89,18 @@ const std::vector<DialogSnapshot>& dialogSnapshots() {
        [](frmRVMain& w) { return watchedHorses(w, WatchedHorsesDialog::Scope::Day); }},
       {QStringLiteral("frmWatchedHorsesAll"),
        [](frmRVMain& w) { return watchedHorses(w, WatchedHorsesDialog::Scope::All); }},
+      {QStringLiteral("frmRVMOpt"), options(0)},
+      {QStringLiteral("frmRVMOpt:1"), options(1)},
+      {QStringLiteral("frmRVMOpt:2"), options(2)},
+      {QStringLiteral("frmRVMOpt:3"), options(3)},
+      {QStringLiteral("frmRVMOpt:4"), options(4)},
+      {QStringLiteral("frmRVSelRace"),
+       [](frmRVMain&) -> std::unique_ptr<QWidget> {
+         auto dialog = std::make_unique<frmRVSelRace>();
+         dialog->setFormCaption(QStringLiteral("オッズ取得レース選択"));
+         dialog->Form_Load();
+         return dialog;
+       }},
   };
   return rows;
 }

@@ -13,6 +13,7 @@
 #include "suite/ResidentProcess.h"
 #include "mainscreen/ui/MainMenuWiring.h"
 #include "mainscreen/ui/MainMenus.h"
+#include "mainscreen/ui/OptionCommand.h"
 #include "mainscreen/ui/RaceCardTableModel.h"
 #include "mainscreen/ui/RaceCardView.h"
 #include "services/ui/SharedServices.h"
@@ -194,6 +195,7 @@ void frmRVMain::installMenus() {
   m_acquisition = std::make_unique<AcquisitionCommands>(*this, *m_commands);
   m_acquisition->registerCommands(m_commandTable);
   addAutoAcquisitionCommands(m_commandTable, *this);
+  registerOptionCommand(m_commandTable, *this);
   addPendingCommands(m_commandTable);
   m_menus = std::make_unique<MainMenus>(*this);
   // A command that must end the program at once (a failed compaction) ends

@@ -1,5 +1,7 @@
 #include "startup/ui/QtStartupUi.h"
 
+#include "dialogs/ui/frmRVMOpt.h"
+#include "platform/AppState.h"
 #include "platform/ui/QtPrompter.h"
 #include "startup/ui/frmRVStartUp.h"
 
@@ -47,8 +49,15 @@ void QtStartupUi::routeStatusToMainWindow() {
 }
 
 bool QtStartupUi::showOptionsDialog() {
-  std::fprintf(stderr, "RVMain: the options dialog is not available in this build.\n");
-  return false;
+  // A headless run has no one to fill in the dialog: it counts as cancelled.
+  if (appState().Headless) {
+    std::fprintf(stderr, "RVMain: the options dialog was cancelled (no display).\n");
+    return false;
+  }
+  // Owned by the splash window (when there is one), so that it shows above it.
+  frmRVMOpt dialog(m_splash.get());
+  dialog.Form_Load();
+  return dialog.exec() == QDialog::Accepted;
 }
 
 bool QtStartupUi::showMainWindow() {
