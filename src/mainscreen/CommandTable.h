@@ -3,9 +3,9 @@
 // table, by the control's name ("mnuHensa", "tlbCheckRace", "bmnuRaceName").
 //
 // The code that owns a command fills in its row: the main window what only
-// it can do (the clipboard copy, the check view), MenuCommands its own, the
-// placeholders of PendingCommands the commands not built yet, and each later
-// feature its own. A name has exactly one handler: a second registration is
+// it can do (the clipboard copy, the check view), MenuCommands its own, and
+// each feature with its own registration file (AcquisitionCommands,
+// AutoAcquisitionCommands, OptionCommand ...) its own. A name has exactly one handler: a second registration is
 // a programming error that is logged and refused, the first handler stays.
 #pragma once
 

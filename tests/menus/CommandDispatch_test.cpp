@@ -4,7 +4,6 @@
 #include "mainscreen/ui/frmRVMain.h"
 
 #include "mainscreen/CommandTable.h"
-#include "mainscreen/PendingCommands.h"
 #include "mainscreen/ui/MainMenus.h"
 
 #include "ControlWalk.h"
@@ -32,7 +31,7 @@ TEST(CommandDispatch, EveryControlOfTheWindowHasExactlyOneRowAndEveryRowAControl
   EXPECT_EQ(controls.removeDuplicates(), 0) << "a control name used twice";
   EXPECT_EQ(controls, window.commandTable().names());
 
-  // The rows come from the window, the menu commands and the placeholders
+  // The rows come from the window, the menu commands and the features' registrations
   // without any name registered twice.
   EXPECT_FALSE(testenv::logContains(QStringLiteral("CommandTable_add"), QString()));
 
@@ -40,8 +39,6 @@ TEST(CommandDispatch, EveryControlOfTheWindowHasExactlyOneRowAndEveryRowAControl
   for (const char* name : {"mnuHensa", "mnuReplace", "mnuClipCopy", "mnuEditCheck", "tlbCheckRace",
                            "tlbVOZA", "bmnuUmaName", "mnuTY", "mnuOption"})
     EXPECT_TRUE(window.commandTable().has(QString::fromUtf8(name))) << name;
-  for (const QString& pending : rv::pendingCommandNames())
-    EXPECT_TRUE(controls.contains(pending)) << pending.toStdString();
 
   // The drop-down button itself has no key and no row.
   const QToolButton* dropDown = window.findChild<QToolButton*>(rv::MainMenus::searchButtonName());

@@ -3,7 +3,6 @@
 #include "mainscreen/MenuCommands.h"
 
 #include "mainscreen/CommandTable.h"
-#include "mainscreen/PendingCommands.h"
 
 #include "jet/Database.h"
 #include "platform/AppState.h"
@@ -69,7 +68,6 @@ class MenuCommandsTest : public ::testing::Test {
     db->close();
 
     commands.registerCommands(table);
-    rv::addPendingCommands(table);
   }
 
   // A click on the control `name`, as the window's wiring runs it.
@@ -137,18 +135,6 @@ TEST_F(MenuCommandsTest, EachControlCallsItsOperationsInOrder) {
     EXPECT_EQ(run(c.name), rv::CommandOutcome::Done) << c.name;
     EXPECT_EQ(calls, c.expected) << c.name << ": " << calls.join(", ").toStdString();
   }
-  EXPECT_TRUE(prompts.boxes().isEmpty());
-}
-
-TEST_F(MenuCommandsTest, CommandsNotBuiltYetOnlyLeaveALogEntryUnderTheirProcedure) {
-  ASSERT_FALSE(rv::pendingCommandNames().isEmpty());
-  for (const QString& command : rv::pendingCommandNames()) {
-    testenv::clearLog();
-    EXPECT_EQ(table.run(command), rv::CommandOutcome::Done) << command.toStdString();
-    EXPECT_TRUE(testenv::logContains(command + QStringLiteral("_Click"), QStringLiteral("未実装のコマンドです")))
-        << command.toStdString();
-  }
-  EXPECT_TRUE(calls.isEmpty());
   EXPECT_TRUE(prompts.boxes().isEmpty());
 }
 

@@ -6,8 +6,8 @@
 // widgets (busy pointer and disabled window, the help viewer).
 //
 // The main window installs menus and commands in its constructor: it fills
-// the table (its own rows, MenuCommands::registerCommands, the placeholders
-// of PendingCommands), then makes MainMenus and this wiring over them. It
+// the table (its own rows, MenuCommands::registerCommands and the rows of
+// the acquisition, the options and the add-ins), then makes MainMenus and this wiring over them. It
 // shows the race context menu with MainMenus::raceMenu()->popup(pos).
 #pragma once
 

@@ -9,7 +9,6 @@
 #include "mainscreen/AutoAcquisitionCommands.h"
 #include "mainscreen/GridInteractions.h"
 #include "mainscreen/AcquisitionCommands.h"
-#include "mainscreen/PendingCommands.h"
 #include "suite/ResidentProcess.h"
 #include "mainscreen/ui/MainMenuWiring.h"
 #include "mainscreen/ui/MainMenus.h"
@@ -196,7 +195,6 @@ void frmRVMain::installMenus() {
   m_acquisition->registerCommands(m_commandTable);
   addAutoAcquisitionCommands(m_commandTable, *this);
   registerOptionCommand(m_commandTable, *this);
-  addPendingCommands(m_commandTable);
   m_menus = std::make_unique<MainMenus>(*this);
   // A command that must end the program at once (a failed compaction) ends
   // the process the same way a failed compaction at unload does.

@@ -88,7 +88,7 @@ class frmRVMain : public QMainWindow, public MainWindowHost {
   void sprData_MenuKey();
 
   // Fills the command table (the window's own rows, the menu commands', the
-  // placeholders of commands not built yet), puts the menu bar, the main
+  // acquisition's, the options' and the add-ins'), puts the menu bar, the main
   // toolbar and the race context menu into the window and connects them to
   // the table.
   void installMenus();
