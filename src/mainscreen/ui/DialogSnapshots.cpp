@@ -1,6 +1,7 @@
 #include "mainscreen/ui/DialogSnapshots.h"
 
 #include "mainscreen/ui/frmRVMain.h"
+#include "pastraces/ui/frmRVKako.h"
 
 #include <QWidget>
 
@@ -8,7 +9,14 @@ namespace rv {
 
 const std::vector<DialogSnapshot>& dialogSnapshots() {
   // One row per window; a new dialog adds its row here.
-  static const std::vector<DialogSnapshot> rows{};
+  static const std::vector<DialogSnapshot> rows{
+      {QStringLiteral("frmRVKako"),
+       [](frmRVMain& mainWindow) -> std::unique_ptr<QWidget> {
+         auto window = std::make_unique<frmRVKako>(mainWindow);
+         window->ViewData();
+         return window;
+       }},
+  };
   return rows;
 }
 

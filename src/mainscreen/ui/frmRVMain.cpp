@@ -11,6 +11,7 @@
 #include "mainscreen/ui/MainMenus.h"
 #include "mainscreen/ui/RaceCardTableModel.h"
 #include "mainscreen/ui/RaceCardView.h"
+#include "pastraces/ui/frmRVKako.h"
 #include "services/ui/SharedServices.h"
 #include "platform/AppState.h"
 #include "platform/Log.h"
@@ -258,7 +259,9 @@ void frmRVMain::sharedServicesAtUnload() {
   // Each step runs whatever the one before did.
   m_services->op2();
   m_services->op16();
-  // The past-races window is unloaded here once it exists.
+  // The past-races window unloads with the main window (the closing flag
+  // is set, so it no longer only hides).
+  if (m_kako) m_kako->close();
   m_services->op11();
   m_services->op12();
   m_services->op13();
@@ -482,7 +485,10 @@ void frmRVMain::sprData_MenuKey() {
 }
 
 void frmRVMain::cmdKako_Click() {
-  // The past-races window is shown here (not modal) once it exists.
+  // A window of its own (no parent): it stays open beside the main window
+  // and is hidden, not destroyed, when the user closes it.
+  if (!m_kako) m_kako = std::make_unique<frmRVKako>(*this);
+  m_kako->showWindow();
 }
 
 void frmRVMain::mnuEditCheck_Click() {

@@ -30,6 +30,7 @@ class MainMenuWiring;
 class RaceCardTableModel;
 class RaceCardView;
 class SNTPControl;
+class frmRVKako;
 
 class frmRVMain : public QMainWindow, public MainWindowHost {
   Q_OBJECT
@@ -108,6 +109,11 @@ class frmRVMain : public QMainWindow, public MainWindowHost {
   const ShownRaceDay& raceDay() const { return *m_raceDay; }
   RaceCardView* gridView() const { return m_sprData; }
   QString panelText(const QString& key) const;
+  // The past grade-race window, once cmdKako has opened it (else nullptr).
+  frmRVKako* pastRacesWindow() const { return m_kako.get(); }
+  // What the button cmdKako does: shows the past grade-race window without
+  // blocking, creating it on the first click.
+  void cmdKako_Click();
   QString panelToolTip(const QString& key) const;
   QMenu* raceMenu() const;
 
@@ -122,7 +128,6 @@ class frmRVMain : public QMainWindow, public MainWindowHost {
   void buildStatusBar();
   void Form_Resize();
   void Form_Unload();
-  void cmdKako_Click();
   void mnuEditCheck_Click();
   void tlbCheckRace_Click();
   void registerWindowCommands();
@@ -154,6 +159,7 @@ class frmRVMain : public QMainWindow, public MainWindowHost {
   std::unique_ptr<MenuCommands> m_commands;
   std::unique_ptr<MainMenus> m_menus;
   std::unique_ptr<MainMenuWiring> m_wiring;
+  std::unique_ptr<frmRVKako> m_kako;
   MinimumSizeKeeper m_minimumSize;
   bool m_unloaded = false;
   std::function<void(int)> m_endProcess;
