@@ -12,7 +12,9 @@ const std::vector<DialogSnapshot>& dialogSnapshots() {
   static const std::vector<DialogSnapshot> rows{
       {QStringLiteral("frmRVKako"),
        [](frmRVMain& mainWindow) -> std::unique_ptr<QWidget> {
+         // Shown first, so the list fills at the size it is pictured at.
          auto window = std::make_unique<frmRVKako>(mainWindow);
+         window->show();
          window->ViewData();
          return window;
        }},

@@ -4,9 +4,11 @@
 #include "db/Compaction.h"
 #include "db/DbAccess.h"
 #include "jet/DateConvert.h"
+#include "mainscreen/AddinCommands.h"
 #include "mainscreen/GridInteractions.h"
 #include "mainscreen/PendingCommands.h"
 #include "suite/ResidentProcess.h"
+#include "mainscreen/ui/AddinToolBar.h"
 #include "mainscreen/ui/MainMenuWiring.h"
 #include "mainscreen/ui/MainMenus.h"
 #include "mainscreen/ui/RaceCardTableModel.h"
@@ -177,8 +179,10 @@ void frmRVMain::installMenus() {
   m_commands = std::make_unique<MenuCommands>(*this, *m_services);
   registerWindowCommands();
   m_commands->registerCommands(m_commandTable);
+  registerAddinCommands(m_commandTable);
   addPendingCommands(m_commandTable);
   m_menus = std::make_unique<MainMenus>(*this);
+  m_addinToolBar = new AddinToolBar(*this, m_commandTable);
   // A command that must end the program at once (a failed compaction) ends
   // the process the same way a failed compaction at unload does.
   m_wiring = std::make_unique<MainMenuWiring>(*m_menus, m_commandTable, *this,
@@ -230,7 +234,7 @@ void frmRVMain::Form_Load() {
     m_sprData->setFocus();
   }
 
-  // Add-in toolbar menu: built here once the add-in toolbar is installed.
+  m_addinToolBar->LoadAddinMenu();
   followSettings();
   adjustClockAtLoad();
   sharedServicesAtLoad();

@@ -25,6 +25,7 @@ class QPushButton;
 
 namespace rv {
 
+class AddinToolBar;
 class MainMenus;
 class MainMenuWiring;
 class RaceCardTableModel;
@@ -86,11 +87,12 @@ class frmRVMain : public QMainWindow, public MainWindowHost {
   void sprData_MenuKey();
 
   // Fills the command table (the window's own rows, the menu commands', the
-  // placeholders of commands not built yet), puts the menu bar, the main
-  // toolbar and the race context menu into the window and connects them to
-  // the table.
+  // add-in toolbar's, the placeholders of commands not built yet), puts the
+  // menu bar, the main toolbar, the add-in toolbar and the race context menu
+  // into the window and connects them to the table.
   void installMenus();
   const MainMenus& menus() const { return *m_menus; }
+  AddinToolBar& addinToolBar() const { return *m_addinToolBar; }
   MenuCommands& commands() { return *m_commands; }
   // The one table from control name to handler that every menu entry,
   // toolbar button and context-menu entry runs through.
@@ -159,6 +161,7 @@ class frmRVMain : public QMainWindow, public MainWindowHost {
   std::unique_ptr<MenuCommands> m_commands;
   std::unique_ptr<MainMenus> m_menus;
   std::unique_ptr<MainMenuWiring> m_wiring;
+  AddinToolBar* m_addinToolBar = nullptr;
   std::unique_ptr<frmRVKako> m_kako;
   MinimumSizeKeeper m_minimumSize;
   bool m_unloaded = false;

@@ -80,6 +80,7 @@ void frmRVKako::buildControls() {
   m_sprData->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   m_sprData->verticalHeader()->setDefaultSectionSize(rowPx);
   m_sprData->installEventFilter(this);
+  m_sprData->viewport()->installEventFilter(this);
   layout->addWidget(m_sprData);
 
   connect(m_sprData->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -173,9 +174,11 @@ void frmRVKako::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   // Where the window system does not activate a shown window (no window
   // manager, offscreen), the first showing still fills the list.
-  if (!m_filled) QTimer::singleShot(0, this, [this] {
-      if (!m_filled && isVisible()) Form_Activate();
-    });
+  QTimer::singleShot(0, this, [this] {
+    if (!isVisible()) return;
+    if (!m_filled) Form_Activate();
+    if (m_newestPending) showNewest();
+  });
 }
 
 void frmRVKako::Form_Activate() {
@@ -209,16 +212,26 @@ void frmRVKako::ViewData() {
 
   // Also after a failure the days read so far are shown.
   m_model->reload();
-  const int before = m_marker.markedRow();
-  const int top = m_marker.afterFill(m_list.size(), visibleRows());
-  m_sprData->verticalScrollBar()->setValue(top - 1);
-  followMark(before);
+  m_filling = false;
+  m_newestPending = true;
+  if (isVisible()) showNewest();
   m_sprData->setUpdatesEnabled(true);
   m_sprData->show();
   setStatusText(QString());
   m_prgbWait->setValue(0);
   m_prgbWait->hide();
-  m_filling = false;
+}
+
+void frmRVKako::showNewest() {
+  m_newestPending = false;
+  // The view lays its rows out now, so the scroll range fits the new rows.
+  m_sprData->doItemsLayout();
+  const int before = m_marker.markedRow();
+  const int top = m_marker.afterFill(m_list.size(), visibleRows());
+  m_following = true;
+  m_sprData->verticalScrollBar()->setValue(top - 1);
+  m_following = false;
+  followMark(before);
 }
 
 int frmRVKako::visibleRows() const {
@@ -255,7 +268,7 @@ void frmRVKako::sprData_DblClick(int row) {
 }
 
 void frmRVKako::sprData_Scroll(int top) {
-  if (m_filling) return;
+  if (m_filling || m_following || m_newestPending) return;
   // The keyboard may have moved the current row before the view scrolled
   // to it: the mark goes with the current row first.
   const QModelIndex current = m_sprData->currentIndex();
@@ -266,6 +279,10 @@ void frmRVKako::sprData_Scroll(int top) {
 }
 
 bool frmRVKako::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_sprData->viewport() && event->type() == QEvent::Resize) {
+    // The viewport's new width is known once its resize event is handled.
+    QTimer::singleShot(0, this, &frmRVKako::layoutColumns);
+  }
   if (watched == m_sprData && event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
@@ -284,15 +301,19 @@ void frmRVKako::resizeEvent(QResizeEvent* event) {
 
 void frmRVKako::Form_Resize() {
   if (isMinimized()) return;
+  layoutColumns();
+}
+
+void frmRVKako::layoutColumns() {
   // The day column fits its text; the three meeting columns share the rest
-  // of the grid's inner width.
+  // of the grid's inner width (the width beside its scroll bar).
   const int dayPx = m_sprData->fontMetrics().horizontalAdvance(QStringLiteral("0000/00/00")) + 24;
-  const int inner = m_sprData->viewport()->width() > 0 ? m_sprData->viewport()->width()
-                                                        : m_sprData->width() - toPixels(300);
+  const int inner = m_sprData->viewport()->width();
   m_sprData->setColumnWidth(0, dayPx);
   const int meetingPx = qMax(40, (inner - dayPx) / 3);
   for (int c = 1; c <= 3; ++c) m_sprData->setColumnWidth(c, meetingPx);
-  if (!m_filling && m_filled) sprData_Scroll(m_sprData->verticalScrollBar()->value() + 1);
+  // Fewer rows may fit now: the mark stays among the visible ones.
+  sprData_Scroll(m_sprData->verticalScrollBar()->value() + 1);
 }
 
 void frmRVKako::mnuDefault_Click() {

@@ -72,6 +72,11 @@ class frmRVKako : public QMainWindow {
   void setStatusText(const QString& text);
   // Makes the marker's row the grid's current row, without moving the mark.
   void followMark(int before);
+  // The end of a fill: the newest days shown and the last one marked, once
+  // the grid has its size (a window filled before it is shown does it when
+  // it shows).
+  void showNewest();
+  void layoutColumns();
   int toPixels(int twips) const;
   int toTwips(int pixels) const;
 
@@ -85,6 +90,7 @@ class frmRVKako : public QMainWindow {
   bool m_filled = false;
   bool m_filling = false;
   bool m_following = false;
+  bool m_newestPending = false;
 };
 
 }  // namespace rv
