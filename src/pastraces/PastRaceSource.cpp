@@ -1,6 +1,7 @@
 // The source query of the past grade-race list and the fill from it.
 #include "pastraces/PastRaceSource.h"
 
+#include "db/DbAccess.h"
 #include "db/QueryRows.h"
 #include "jet/Database.h"
 #include "jet/JetError.h"
@@ -43,10 +44,13 @@ QString pastRaceSourceSql() {
 PastRaceFillResult fillPastRaceList(const QString& rvMdbPath, PastRaceList& list,
                                     const PastRaceProgress& progress) {
   list.clear();
+  // Opened as every reader of the working database opens it: a file busy
+  // for a moment is tried again; a missing one is not created.
+  bool opened = false;
   jet::Error err;
-  std::unique_ptr<jet::Database> db = jet::Database::open(rvMdbPath, err);
-  if (!db) {
-    logError(kSource, err.number, err.text);
+  DbHandle db = DBOpn(rvMdbPath, opened, true, QString(), &err);
+  if (!opened || !db) {
+    logError(kSource, err.number, err.text.isEmpty() ? QStringLiteral("データベースを開けません。(") + rvMdbPath + u')' : err.text);
     return PastRaceFillResult::Failed;
   }
   std::unique_ptr<jet::Recordset> rs = db->openRecordset(pastRaceSourceSql(), jet::RecordsetType::Snapshot, err);
