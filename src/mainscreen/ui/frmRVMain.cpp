@@ -491,7 +491,10 @@ void frmRVMain::sprData_MenuKey() {
 void frmRVMain::cmdKako_Click() {
   // A window of its own (no parent): it stays open beside the main window
   // and is hidden, not destroyed, when the user closes it.
-  if (!m_kako) m_kako = std::make_unique<frmRVKako>(*this);
+  if (!m_kako) {
+    m_kako = std::make_unique<frmRVKako>(*this);
+    m_kako->setWindowIcon(windowIcon());
+  }
   m_kako->showWindow();
 }
 

@@ -163,6 +163,8 @@ void frmRVKako::showWindow() {
   if (isMinimized()) showNormal();
   show();
   ForceForeground(this);
+  // The keyboard starts on the list: its arrow keys move the mark.
+  m_sprData->setFocus();
 }
 
 void frmRVKako::changeEvent(QEvent* event) {
