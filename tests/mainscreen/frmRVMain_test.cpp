@@ -9,6 +9,7 @@
 #include "mainscreen/ui/frmRVMain.h"
 #include "mainscreen/ui/MainMenus.h"
 #include "mainscreen/ui/RaceCardView.h"
+#include "pastraces/ui/frmRVKako.h"
 #include "FakeClocks.h"
 #include "MenuFakes.h"
 #include "platform/AppState.h"
@@ -23,6 +24,8 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QPushButton>
 #include <QThread>
 #include <QWheelEvent>
 #include <QCoreApplication>
@@ -652,6 +655,40 @@ TEST_F(MainWindowTest, SwitchPanelsAndIpatMenuFollowAReloadOfTheSettings) {
   EXPECT_TRUE(GetIniFile());  // a closed window follows nothing any more
   QFile::remove(vozaIniPath());
   QDir::setCurrent(savedCwd);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, ThePastRacesButtonOpensOneListWhoseDaysTheWindowShows) {
+  auto w = load();
+  auto* button = w->findChild<QPushButton*>("cmdKako");
+  ASSERT_NE(button, nullptr);
+  QTest::mouseClick(button, Qt::LeftButton);
+  frmRVKako* kako = w->pastRacesWindow();
+  ASSERT_NE(kako, nullptr);
+  QElapsedTimer t;
+  t.start();
+  while (!kako->filled() && t.elapsed() < 5000) QCoreApplication::processEvents();
+  EXPECT_TRUE(kako->isVisible());
+  ASSERT_GT(kako->list().size(), 0);
+
+  // The oldest graded day, picked in the list, is the main window's day.
+  const QString oldest = kako->list().days().front().ymd;
+  kako->sprData_DblClick(1);
+  EXPECT_EQ(w->currentDate(), oldest);
+
+  // Closed, it only hides; the button shows the same window again.
+  EXPECT_FALSE(kako->close());
+  EXPECT_FALSE(kako->isVisible());
+  QTest::mouseClick(button, Qt::LeftButton);
+  EXPECT_EQ(w->pastRacesWindow(), kako);
+  EXPECT_TRUE(kako->isVisible());
+
+  // It unloads together with the main window.
+  w->close();
+  EXPECT_FALSE(kako->isVisible());
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The controls of a main window that run a command, found by walking its
 // widgets as a user would meet them: every entry of the menu bar (sub-menus
 // followed), every toolbar button, every entry of a toolbar button's
-// drop-down menu, and every entry of the given context menus.
+// drop-down menu (except the add-in drop-down, whose entries are data), and
+// every entry of the given context menus.
 #pragma once
 
 #include <QAction>
@@ -37,7 +38,10 @@ inline QList<QAction*> commandControls(QMainWindow& window, const QList<QMenu*>&
       // itself; its menu's entries do.
       if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(a));
           button && button->defaultAction() != a) {
-        if (button->menu()) collectEntries(button->menu(), out);
+        // The add-in drop-down lists rows of the add-in table, which start
+        // their program directly, not commands of the table.
+        if (button->menu() && button->objectName() != QLatin1String("tlbAddin"))
+          collectEntries(button->menu(), out);
         continue;
       }
       out << a;

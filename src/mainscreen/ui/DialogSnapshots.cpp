@@ -11,6 +11,7 @@
 #include "services/ui/RaceSearchDialog.h"
 #include "services/ui/WatchedHorsesDialog.h"
 #include "settings/AppSettings.h"
+#include "pastraces/ui/frmRVKako.h"
 
 #include <QWidget>
 
@@ -100,6 +101,14 @@ const std::vector<DialogSnapshot>& dialogSnapshots() {
          dialog->setFormCaption(QStringLiteral("オッズ取得レース選択"));
          dialog->Form_Load();
          return dialog;
+       }},
+      {QStringLiteral("frmRVKako"),
+       [](frmRVMain& mainWindow) -> std::unique_ptr<QWidget> {
+         // Shown first, so the list fills at the size it is pictured at.
+         auto window = std::make_unique<frmRVKako>(mainWindow);
+         window->show();
+         window->ViewData();
+         return window;
        }},
   };
   return rows;

@@ -7,14 +7,17 @@
 #include "dialogs/ui/frmRVCheckRace.h"
 #include "jet/DateConvert.h"
 #include "mainscreen/AutoAcquisitionCommands.h"
+#include "mainscreen/AddinCommands.h"
 #include "mainscreen/GridInteractions.h"
 #include "mainscreen/AcquisitionCommands.h"
 #include "suite/ResidentProcess.h"
+#include "mainscreen/ui/AddinToolBar.h"
 #include "mainscreen/ui/MainMenuWiring.h"
 #include "mainscreen/ui/MainMenus.h"
 #include "mainscreen/ui/OptionCommand.h"
 #include "mainscreen/ui/RaceCardTableModel.h"
 #include "mainscreen/ui/RaceCardView.h"
+#include "pastraces/ui/frmRVKako.h"
 #include "services/ui/SharedServices.h"
 #include "platform/AppState.h"
 #include "platform/Log.h"
@@ -195,7 +198,9 @@ void frmRVMain::installMenus() {
   m_acquisition->registerCommands(m_commandTable);
   addAutoAcquisitionCommands(m_commandTable, *this);
   registerOptionCommand(m_commandTable, *this);
+  registerAddinCommands(m_commandTable);
   m_menus = std::make_unique<MainMenus>(*this);
+  m_addinToolBar = new AddinToolBar(*this, m_commandTable);
   // A command that must end the program at once (a failed compaction) ends
   // the process the same way a failed compaction at unload does.
   m_wiring = std::make_unique<MainMenuWiring>(*m_menus, m_commandTable, *this,
@@ -247,7 +252,7 @@ void frmRVMain::Form_Load() {
     m_sprData->setFocus();
   }
 
-  // Add-in toolbar menu: built here once the add-in toolbar is installed.
+  m_addinToolBar->LoadAddinMenu();
   followSettings();
   adjustClockAtLoad();
   sharedServicesAtLoad();
@@ -284,7 +289,9 @@ void frmRVMain::sharedServicesAtUnload() {
   // Each step runs whatever the one before did.
   m_services->op2();
   m_services->op16();
-  // The past-races window is unloaded here once it exists.
+  // The past-races window unloads with the main window (the closing flag
+  // is set, so it no longer only hides).
+  if (m_kako) m_kako->close();
   m_services->op11();
   m_services->op12();
   m_services->op13();
@@ -508,7 +515,13 @@ void frmRVMain::sprData_MenuKey() {
 }
 
 void frmRVMain::cmdKako_Click() {
-  // The past-races window is shown here (not modal) once it exists.
+  // A window of its own (no parent): it stays open beside the main window
+  // and is hidden, not destroyed, when the user closes it.
+  if (!m_kako) {
+    m_kako = std::make_unique<frmRVKako>(*this);
+    m_kako->setWindowIcon(windowIcon());
+  }
+  m_kako->showWindow();
 }
 
 void frmRVMain::mnuEditCheck_Click() {

@@ -28,11 +28,13 @@ namespace rv {
 
 class AcquisitionCommands;
 class AutoAcquisition;
+class AddinToolBar;
 class MainMenus;
 class MainMenuWiring;
 class RaceCardTableModel;
 class RaceCardView;
 class SNTPControl;
+class frmRVKako;
 
 class frmRVMain : public QMainWindow, public MainWindowHost {
   Q_OBJECT
@@ -88,11 +90,12 @@ class frmRVMain : public QMainWindow, public MainWindowHost {
   void sprData_MenuKey();
 
   // Fills the command table (the window's own rows, the menu commands', the
-  // acquisition's, the options' and the add-ins'), puts the menu bar, the main
-  // toolbar and the race context menu into the window and connects them to
-  // the table.
+  // acquisition's, the options' and the add-ins'), puts the menu bar, the
+  // main toolbar, the add-in toolbar and the race context menu into the
+  // window and connects them to the table.
   void installMenus();
   const MainMenus& menus() const { return *m_menus; }
+  AddinToolBar& addinToolBar() const { return *m_addinToolBar; }
   MenuCommands& commands() { return *m_commands; }
   // The one table from control name to handler that every menu entry,
   // toolbar button and context-menu entry runs through.
@@ -119,6 +122,11 @@ class frmRVMain : public QMainWindow, public MainWindowHost {
   const ShownRaceDay& raceDay() const { return *m_raceDay; }
   RaceCardView* gridView() const { return m_sprData; }
   QString panelText(const QString& key) const;
+  // The past grade-race window, once cmdKako has opened it (else nullptr).
+  frmRVKako* pastRacesWindow() const { return m_kako.get(); }
+  // What the button cmdKako does: shows the past grade-race window without
+  // blocking, creating it on the first click.
+  void cmdKako_Click();
   QString panelToolTip(const QString& key) const;
   QMenu* raceMenu() const;
 
@@ -133,7 +141,6 @@ class frmRVMain : public QMainWindow, public MainWindowHost {
   void buildStatusBar();
   void Form_Resize();
   void Form_Unload();
-  void cmdKako_Click();
   void mnuEditCheck_Click();
   void tlbCheckRace_Click();
   void registerWindowCommands();
@@ -168,6 +175,8 @@ class frmRVMain : public QMainWindow, public MainWindowHost {
   std::unique_ptr<AcquisitionCommands> m_acquisition;
   std::unique_ptr<MainMenus> m_menus;
   std::unique_ptr<MainMenuWiring> m_wiring;
+  AddinToolBar* m_addinToolBar = nullptr;
+  std::unique_ptr<frmRVKako> m_kako;
   MinimumSizeKeeper m_minimumSize;
   bool m_unloaded = false;
   std::function<void(int)> m_endProcess;
