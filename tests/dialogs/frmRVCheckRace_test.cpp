@@ -241,6 +241,15 @@ TEST_F(CheckRaceDialog, QuotesAndTagCharactersAreSavedAndReadBackAsTyped) {
   EXPECT_EQ(again->entry().colours.fore, 16777215);  // the typed "%FC{0}" is text, not a colour
 }
 
+TEST_F(CheckRaceDialog, TheShortCommentBoxTakesNoMoreThanItsColumnHolds) {
+  auto d = open(QStringLiteral("05242801"));
+  type(*d, QString(), QString(300, QChar(u'長')), QString());
+  EXPECT_EQ(control<QLineEdit>(*d, "txtUser")->text().size(), 255);
+  click(*d, "tlbSave");
+  ASSERT_FALSE(d->isVisible()) << "the save failed";
+  EXPECT_EQ(stored("05242801").shortComment, QString(255, QChar(u'長')));
+}
+
 TEST_F(CheckRaceDialog, CancelWritesNothing) {
   const StoredRace before = stored("05242802");
   for (const bool byEscape : {false, true}) {

@@ -7,6 +7,7 @@
 #include "mainscreen/MainWindowLayout.h"
 #include "mainscreen/GridInteractions.h"
 #include "mainscreen/ui/frmRVMain.h"
+#include "platform/ui/ElidedLabel.h"
 #include "mainscreen/ui/MainMenus.h"
 #include "mainscreen/ui/RaceCardView.h"
 #include "pastraces/ui/frmRVKako.h"
@@ -596,6 +597,19 @@ TEST_F(MainWindowTest, ATwoLineStatusKeepsTheStatusBarAndTheCardInPlace) {
   ASSERT_NE(panel, nullptr);
   EXPECT_FALSE(panel->text().contains(QLatin1Char('\n')));
   EXPECT_TRUE(panel->text().contains(path));
+
+  // Too long for the panel, the text ends in "…" and reads whole in the
+  // tooltip; a text that fits has no tooltip.
+  auto* elided = qobject_cast<rv::ElidedLabel*>(panel);
+  ASSERT_NE(elided, nullptr);
+  panel->grab();
+  EXPECT_TRUE(elided->shownText().endsWith(QChar(0x2026))) << elided->shownText().toStdString();
+  EXPECT_LE(panel->fontMetrics().horizontalAdvance(elided->shownText()), panel->contentsRect().width());
+  EXPECT_EQ(panel->toolTip(), panel->text());
+  w->setStatusText(QStringLiteral("短い状態"));
+  panel->grab();
+  EXPECT_EQ(elided->shownText(), QStringLiteral("短い状態"));
+  EXPECT_TRUE(panel->toolTip().isEmpty());
   w->close();
 }
 

@@ -19,6 +19,8 @@ const QString kSaveFailedText = QStringLiteral("保存できませんでした�
 QColor toQColor(qint64 value) {
   return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
 }
+constexpr int kShortCommentColumnLength = 255;
+
 qint64 toColourValue(const QColor& c) { return c.red() | (c.green() << 8) | (c.blue() << 16); }
 
 QColor chooseWithDialog(const QColor& initial, QWidget* parent) { return QColorDialog::getColor(initial, parent); }
@@ -30,6 +32,9 @@ frmRVCheckRace::frmRVCheckRace(QWidget* parent, const QString& workingDbPath)
       m_chooser(chooseWithDialog) {
   m_ui->setupUi(this);
   setCursor(Qt::ArrowCursor);
+  // The short comment's column holds 255 characters: a longer text could not
+  // be saved, so the box takes no more.
+  m_ui->txtUser->setMaxLength(kShortCommentColumnLength);
   m_colours = checkRaceFormLoadColours();
   showColours();
   // The check mark is what a user comes to set.

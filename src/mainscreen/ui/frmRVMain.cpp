@@ -13,6 +13,7 @@
 #include "suite/ResidentProcess.h"
 #include "mainscreen/ui/AddinToolBar.h"
 #include "mainscreen/ui/MainMenuWiring.h"
+#include "platform/ui/ElidedLabel.h"
 #include "mainscreen/ui/MainMenus.h"
 #include "mainscreen/ui/OptionCommand.h"
 #include "mainscreen/ui/RaceCardTableModel.h"
@@ -177,12 +178,15 @@ void frmRVMain::buildStatusBar() {
   QStatusBar* bar = statusBar();
   bar->setObjectName(QStringLiteral("stbStatus"));
   bar->setSizeGripEnabled(false);
-  m_panelStatus = makePanel(bar, QStringLiteral("1"));
+  // A status text too long for the panel ends in "…" and shows whole in
+  // the panel's tooltip.
+  m_panelStatus = new ElidedLabel(bar);
+  m_panelStatus->setObjectName(QStringLiteral("stbStatus_1"));
+  m_panelStatus->setContentsMargins(4, 0, 4, 0);
   m_panelOdds = makePanel(bar, QStringLiteral("Odds"));
   m_panelTyokuzen = makePanel(bar, QStringLiteral("Tyokuzen"));
   m_panelCheck = makePanel(bar, QStringLiteral("Check"));
-  // A long status text (a full path) is cut at the panel's edge instead of
-  // widening the window.
+  // A long status text (a full path) does not widen the window.
   m_panelStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   bar->addWidget(m_panelStatus, 1);
   bar->addPermanentWidget(m_panelOdds);
