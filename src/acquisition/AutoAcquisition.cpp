@@ -44,7 +44,9 @@ void AutoAcquisition::timAuto_Timer() {
     m_markerLoaded = true;
   }
   const MinuteBacklog work =
-      minuteText(now.time()) == m_marker ? MinuteBacklog{} : minutesToWork(m_marker, now);
+      minuteText(now.time()) == m_marker
+          ? MinuteBacklog{}
+          : minutesToWork(m_marker, now, m_markerFromThisRun ? MarkerOrigin::ThisRun : MarkerOrigin::EarlierRun);
   // Not an error: after a pause of the program (or a very long run) the
   // oldest missed minutes are simply left out.
   if (work.givenUp > 0)
@@ -69,6 +71,7 @@ void AutoAcquisition::timAuto_Timer() {
 
 void AutoAcquisition::storeMarker(const QDateTime& minute, bool didWork) {
   m_marker = minuteText(minute.time());
+  m_markerFromThisRun = true;
   if (didWork || !m_storedAt.isValid() || m_storedAt.secsTo(minute) >= 60LL * kMarkerSaveMinutes ||
       m_storedAt.secsTo(minute) < 0) {
     saveMarker();

@@ -133,6 +133,8 @@ class AutoAcquisition {
   // The marker as worked off and as last written to the store; read from
   // the store at the first tick.
   bool m_markerLoaded = false;
+  // False while the marker is the one an earlier run left (see minutesToWork).
+  bool m_markerFromThisRun = false;
   QString m_marker, m_storedMarker;
   QDateTime m_storedAt;
   QString m_reportedTyokuzen, m_reportedSeiseki;

@@ -84,7 +84,8 @@ bool isGetDataMinute(const QTime& minute, const QString& getDataTime) {
   return value / 100 == minute.hour() && value % 100 == minute.minute();
 }
 
-MinuteBacklog minutesToWork(const QString& marker, const QDateTime& now, int maxMinutes) {
+MinuteBacklog minutesToWork(const QString& marker, const QDateTime& now, MarkerOrigin origin,
+                            int maxMinutes) {
   MinuteBacklog out;
   const QDateTime current(now.date(), QTime(now.time().hour(), now.time().minute()));
   const QTime last = QTime::fromString(marker.trimmed(), QStringLiteral("HH:mm"));
@@ -95,6 +96,10 @@ MinuteBacklog minutesToWork(const QString& marker, const QDateTime& now, int max
   const int behind = ((minuteOfDay(current.time()) - minuteOfDay(last)) % kMinutesPerDay + kMinutesPerDay) %
                      kMinutesPerDay;
   if (behind == 0) return out;
+  if (origin == MarkerOrigin::EarlierRun && behind > maxMinutes) {
+    out.minutes << current;
+    return out;
+  }
   // Up to maxMinutes ahead: the clock went back over minutes already done.
   if (behind >= kMinutesPerDay - maxMinutes) return out;
   const int worked = qMin(behind, maxMinutes);

@@ -71,12 +71,20 @@ inline constexpr int kMaxCatchUpMinutes = 30;
 //    `maxMinutes` (the newest); the older ones are given up.
 //  - A marker up to `maxMinutes` ahead of the current minute means the
 //    clock was set back: those minutes were worked off already, so none.
+// A marker left by an earlier run of the program (read at the first tick)
+// is the last minute of that run, on a day the marker does not tell: it
+// counts only when it is the current minute (a restart within the minute)
+// or at most `maxMinutes` behind it (a restart soon after, whose missed
+// minutes are worked off). Any other such marker, ahead or far behind, is
+// from another day or long ago: the current minute alone, nothing given up.
+enum class MarkerOrigin { ThisRun, EarlierRun };
 struct MinuteBacklog {
   QVector<QDateTime> minutes;
   int givenUp = 0;             // minutes left out for the bound
   QDateTime firstGivenUp, lastGivenUp;
 };
 MinuteBacklog minutesToWork(const QString& marker, const QDateTime& now,
+                            MarkerOrigin origin = MarkerOrigin::ThisRun,
                             int maxMinutes = kMaxCatchUpMinutes);
 
 }  // namespace rv

@@ -160,13 +160,52 @@ TEST_F(AutoAcquisitionTest, MinutesBeyondTheBoundAreGivenUpAndNamed) {
   settings().AutoOdds = "1";
   addRace("05241101", kDayText, "1040");  // odds at 10:20: given up
   addRace("05241102", kDayText, "1105");  // odds at 10:45: worked off
-  SaveSetting(kMinuteMarkerSection, kMinuteMarkerKey, "10:00");
   AutoAcquisition acq;
+  at(kDay, 10, 0, 5);
+  acq.timAuto_Timer();
+  // The 10:00 tick's work lasted an hour.
   at(kDay, 11, 0, 3);
   acq.timAuto_Timer();
   EXPECT_EQ(requests(), (QStringList{"4 05241102"}));
   EXPECT_TRUE(testenv::logContains("timAuto_Timer", "10:01〜10:30 (30分)"));
   EXPECT_EQ(acq.minuteMarker(), "11:00");
+}
+
+TEST_F(AutoAcquisitionTest, AMarkerOfAnEarlierRunIsCaughtUpOnlyWithinTheBound) {
+  settings().AutoOdds = "1";
+  addRace("05241102", kDayText, "1105");  // odds at 10:45
+  addRace("05241103", kDayText, "1120");  // odds at 11:00
+  // The program last ran until 10:00 (of an earlier day, as far as the
+  // marker tells): a start at 11:00 works that minute alone.
+  SaveSetting(kMinuteMarkerSection, kMinuteMarkerKey, "10:00");
+  {
+    AutoAcquisition acq;
+    at(kDay, 11, 0, 3);
+    acq.timAuto_Timer();
+  }
+  EXPECT_EQ(requests(), (QStringList{"4 05241103"}));
+  EXPECT_FALSE(testenv::logContains("timAuto_Timer", "処理しませんでした"));
+
+  // Nor does a marker ahead of now (yesterday's run went on until 11:10)
+  // silence the minutes until then.
+  addRace("05241104", kDayText, "1121");  // odds at 11:01
+  SaveSetting(kMinuteMarkerSection, kMinuteMarkerKey, "11:10");
+  {
+    AutoAcquisition acq;
+    at(kDay, 11, 1, 3);
+    acq.timAuto_Timer();
+  }
+  EXPECT_EQ(requests(), (QStringList{"4 05241103", "4 05241104"}));
+
+  // A restart soon after a crash works off the minutes missed meanwhile.
+  addRace("05241105", kDayText, "1123");  // odds at 11:03
+  addRace("05241106", kDayText, "1124");  // odds at 11:04
+  {
+    AutoAcquisition acq;
+    at(kDay, 11, 4, 20);
+    acq.timAuto_Timer();
+  }
+  EXPECT_EQ(requests(), (QStringList{"4 05241103", "4 05241104", "4 05241105", "4 05241106"}));
 }
 
 TEST_F(AutoAcquisitionTest, AnIntervalOf60IsLoggedOnceAndTheOtherBranchAndNextMinuteRun) {

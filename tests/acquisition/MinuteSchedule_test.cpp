@@ -103,6 +103,30 @@ TEST(MinuteSchedule, MinutesToWorkSinceTheMarker) {
   EXPECT_EQ(hour.firstGivenUp.time(), QTime(14, 12));
   EXPECT_EQ(hour.lastGivenUp.time(), QTime(14, 41));
 
+  // A marker an earlier run left counts only as a restart within the bound:
+  // ahead of now or further back it is from another day, and the current
+  // minute alone is worked, nothing given up.
+  const struct {
+    const char* marker;
+    QStringList expected;
+  } earlier[] = {
+      {"15:11", {}},
+      {"15:09", {"0512 15:10", "0512 15:11"}},
+      {"14:41", {}},  // filled in below: the full 30 minutes
+      {"15:20", {"0512 15:11"}},  // yesterday's run went on until 15:20
+      {"14:11", {"0512 15:11"}},
+      {"16:40", {"0512 15:11"}},
+  };
+  for (const auto& c : earlier) {
+    SCOPED_TRACE(c.marker);
+    const MinuteBacklog b = minutesToWork(c.marker, now, MarkerOrigin::EarlierRun);
+    if (QLatin1String(c.marker) == QLatin1String("14:41"))
+      EXPECT_EQ(b.minutes.size(), 30);
+    else
+      EXPECT_EQ(minutesOf(b), c.expected);
+    EXPECT_EQ(b.givenUp, 0);
+  }
+
   // Across midnight each minute keeps its own day.
   const MinuteBacklog night = minutesToWork("23:58", QDateTime(QDate(2024, 5, 13), QTime(0, 1, 30)));
   EXPECT_EQ(minutesOf(night), (QStringList{"0512 23:59", "0513 00:00", "0513 00:01"}));
