@@ -1,56 +1,20 @@
 // Placement, minimum size, card layout and switch panels of the main window.
 #include "mainscreen/MainWindowLayout.h"
 
-#include "platform/Log.h"
-#include "platform/UserSettings.h"
-
 #include <cmath>
 
 namespace rv {
 
-namespace {
-
-const QString kLeft = QStringLiteral("MainLeft");
-const QString kTop = QStringLiteral("MainTop");
-const QString kWidth = QStringLiteral("MainWidth");
-const QString kHeight = QStringLiteral("MainHeight");
-
-int readValue(const QString& key, int defaultValue) {
-  const QString text = GetSetting(placementSection(), key, QString::number(defaultValue)).trimmed();
-  bool ok = false;
-  const double v = text.toDouble(&ok);
-  if (!ok || !std::isfinite(v) || std::fabs(v) > 2e9) {
-    logError(QStringLiteral("Form_Load"), 13,
-             QStringLiteral("型が一致しません (") + key + QStringLiteral(" = ") + text + QLatin1Char(')'));
-    return defaultValue;
-  }
-  return static_cast<int>(std::lround(v));
-}
-
-}  // namespace
-
 QString placementSection() { return QStringLiteral("RVMain\\frmRVMainSettings"); }
 
 Placement readPlacement() {
-  Placement p;
-  p.left = readValue(kLeft, 0);
-  p.top = readValue(kTop, 0);
-  p.width = readValue(kWidth, kMinWindowWidth);
-  p.height = readValue(kHeight, kMinWindowHeight);
-  return p;
+  return readWindowPlacement(placementSection(), {0, 0, kMinWindowWidth, kMinWindowHeight});
 }
 
-void savePlacement(const Placement& p) {
-  SaveSetting(placementSection(), kLeft, QString::number(p.left));
-  SaveSetting(placementSection(), kTop, QString::number(p.top));
-  SaveSetting(placementSection(), kWidth, QString::number(p.width));
-  SaveSetting(placementSection(), kHeight, QString::number(p.height));
-}
+void savePlacement(const Placement& p) { saveWindowPlacement(placementSection(), p); }
 
 Placement clampPlacement(Placement p, int screenWidth, int screenHeight) {
-  if (p.left < 0 || p.left > screenWidth) p.left = 0;
-  if (p.top < 0 || p.top > screenHeight) p.top = 0;
-  return p;
+  return clampToScreen(p, screenWidth, screenHeight);
 }
 
 Placement clampSize(Placement p) {

@@ -5,6 +5,7 @@
 // switches.
 #pragma once
 
+#include "platform/WindowPlacement.h"
 #include "settings/AppSettings.h"
 
 #include <QString>
@@ -17,12 +18,7 @@ namespace rv {
 inline constexpr int kMinWindowWidth = 9600;   // twips
 inline constexpr int kMinWindowHeight = 7200;  // twips
 
-struct Placement {
-  int left = 0;
-  int top = 0;
-  int width = kMinWindowWidth;
-  int height = kMinWindowHeight;
-};
+using Placement = WindowPlacement;
 
 // Section of the per-user settings store that holds the placement.
 QString placementSection();

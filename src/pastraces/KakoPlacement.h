@@ -4,6 +4,8 @@
 // with the defaults 0, 0, 9600, 7200.
 #pragma once
 
+#include "platform/WindowPlacement.h"
+
 #include <QString>
 
 namespace rv {
@@ -11,12 +13,7 @@ namespace rv {
 inline constexpr int kKakoMinWidth = 9600;   // twips
 inline constexpr int kKakoMinHeight = 7200;  // twips
 
-struct KakoPlacement {
-  int left = 0;
-  int top = 0;
-  int width = kKakoMinWidth;
-  int height = kKakoMinHeight;
-};
+using KakoPlacement = WindowPlacement;
 
 QString kakoPlacementSection();
 
