@@ -45,13 +45,9 @@ QVector<CompactColumn> runColumns() {
 
 QTableWidget* makeList(QWidget* parent, const QString& name, const QVector<CompactColumn>& columns,
                        int stretchColumn) {
-  auto* list = new QTableWidget(0, static_cast<int>(columns.size()), parent);
+  auto* list = new QTableWidget(parent);
   list->setObjectName(name);
-  QStringList captions;
-  for (const CompactColumn& c : columns) captions << c.caption;
-  list->setHorizontalHeaderLabels(captions);
   setUpCompactList(*list, columns, stretchColumn);
-  list->setMinimumWidth(compactListWidth(*list, columns));
   return list;
 }
 

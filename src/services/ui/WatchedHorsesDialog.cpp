@@ -57,14 +57,9 @@ void WatchedHorsesDialog::load(Scope scope, const QString& prefix, const QString
                {QStringLiteral("ユーザ短評"), QString(8, QChar(0x30A2))}};
     stretch = 3;
   }
-  QStringList captions;
-  for (const CompactColumn& c : columns) captions << c.caption;
   m_list->clear();
   m_list->setRowCount(0);
-  m_list->setColumnCount(static_cast<int>(columns.size()));
-  m_list->setHorizontalHeaderLabels(captions);
   setUpCompactList(*m_list, columns, stretch);
-  m_list->setMinimumWidth(compactListWidth(*m_list, columns));
   m_list->setRowCount(static_cast<int>(m_horses.size()));
   for (int i = 0; i < m_horses.size(); ++i) {
     const WatchedHorse& h = m_horses[i];
