@@ -12,7 +12,7 @@
 #include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/Prompter.h"
-#include "settings/AppSettings.h"
+#include "services/WorkingDatabase.h"
 
 namespace rv {
 
@@ -29,10 +29,6 @@ const QString kCheckMarksSql =
 qsizetype charCount(const QString& text) { return text.toUcs4().size(); }
 
 bool knownPrefix(const QString& prefix) { return prefix == QLatin1String("T") || prefix == QLatin1String("D"); }
-
-DbHandle openWorking(const QString& path, bool& ok) {
-  return DBOpn(path.isEmpty() ? settings().RvMdbPath : path, ok, true);
-}
 
 // A colour tag's value, or `fallback` when it is empty; a value that is no
 // colour is logged under `procedure` and read as `fallback` too, so the
@@ -81,7 +77,7 @@ CheckRaceEditor::CheckRaceEditor(const QString& workingDbPath) : m_path(workingD
 
 bool CheckRaceEditor::readCheckMarks(QStringList& marks, const QString& procedure) const {
   bool ok = false;
-  DbHandle db = openWorking(m_path, ok);
+  DbHandle db = openWorkingDatabase(m_path, ok);
   if (!ok || !db) return false;
   QVector<Row> rows;
   if (!selectRows(*db, kCheckMarksSql, procedure, rows)) return false;
@@ -97,7 +93,7 @@ CheckRaceLoad CheckRaceEditor::readRace(const QString& tablePrefix, const QStrin
     return CheckRaceLoad::Failed;
   }
   bool ok = false;
-  DbHandle db = openWorking(m_path, ok);
+  DbHandle db = openWorkingDatabase(m_path, ok);
   if (!ok || !db) return CheckRaceLoad::Failed;
   QVector<Row> rows;
   if (!selectRows(*db,
@@ -148,7 +144,7 @@ CheckRaceSave CheckRaceEditor::save(const QString& tablePrefix, const QString& r
   memo.text = jet::trim(entry.memoText);
 
   bool ok = false;
-  DbHandle db = openWorking(m_path, ok);
+  DbHandle db = openWorkingDatabase(m_path, ok);
   if (!ok || !db) return CheckRaceSave::Failed;
   const QString sql = QStringLiteral("UPDATE ") + tablePrefix + QStringLiteral("番組データ SET ") +
                       assignment(QStringLiteral("チェック"), entry.check) + QStringLiteral(", ") +

@@ -8,6 +8,8 @@
 // and no text can break or extend the statement.
 #pragma once
 
+#include "annotations/MemoTag.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -27,8 +29,8 @@ CheckRaceProcessState& checkRaceState();
 // The colours the check-mark box starts with when the dialog is loaded: the
 // last chosen ones, set to white on red the first time.
 struct CheckMarkColours {
-  qint64 fore = 16777215;
-  qint64 back = 255;
+  qint64 fore = kMemoDefaultForeColour;
+  qint64 back = kMemoDefaultBackColour;
 };
 CheckMarkColours checkRaceFormLoadColours();
 

@@ -7,7 +7,7 @@
 #include "jet/TextConvert.h"
 #include "services/RaceListName.h"
 #include "services/SearchPattern.h"
-#include "settings/AppSettings.h"
+#include "services/WorkingDatabase.h"
 
 #include <QSet>
 
@@ -18,10 +18,6 @@ namespace rv {
 namespace {
 
 const QString kSource = QStringLiteral("HorseNameSearch");
-
-DbHandle openWorking(const QString& path, bool& ok) {
-  return DBOpn(path.isEmpty() ? settings().RvMdbPath : path, ok, true);
-}
 
 }  // namespace
 
@@ -39,7 +35,7 @@ HorseSearchResult HorseNameSearch::find(const QString& typed, const QString& wor
     return result;
   }
   bool opened = false;
-  DbHandle db = openWorking(workingDbPath, opened);
+  DbHandle db = openWorkingDatabase(workingDbPath, opened);
   if (!opened || !db) {
     result.ok = false;
     result.message = QStringLiteral("データベースを開けません");
@@ -73,7 +69,7 @@ HorseSearchResult HorseNameSearch::find(const QString& typed, const QString& wor
 QVector<HorseRun> HorseNameSearch::runs(const QString& horseId, bool& ok, const QString& workingDbPath) {
   QVector<HorseRun> out;
   ok = false;
-  DbHandle db = openWorking(workingDbPath, ok);
+  DbHandle db = openWorkingDatabase(workingDbPath, ok);
   if (!ok || !db) return out;
   const QHash<QString, QString> venues = readVenueNames(*db, kSource);
   QSet<QString> seen;

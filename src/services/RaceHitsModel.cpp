@@ -1,6 +1,8 @@
 // Result list model of the race-name search (see RaceHitsModel.h).
 #include "services/RaceHitsModel.h"
 
+#include "services/ListDayText.h"
+
 namespace rv {
 
 void RaceHitsModel::setHits(QVector<RaceHit> hits) {
@@ -18,8 +20,7 @@ int RaceHitsModel::columnCount(const QModelIndex& parent) const { return parent.
 QString RaceHitsModel::cellText(const RaceHit& hit, int column) {
   switch (column) {
     case Day:
-      return hit.date.size() == 8 ? hit.date.left(4) + u'/' + hit.date.mid(4, 2) + u'/' + hit.date.mid(6, 2)
-                                  : hit.date;
+      return listDayText(hit.date);
     case Venue: return hit.venue;
     case Number: return QString::number(hit.raceNumber) + u'R';
     case Name: return hit.listName();

@@ -6,7 +6,7 @@
 #include "db/VenueNames.h"
 #include "jet/TextConvert.h"
 #include "services/SearchPattern.h"
-#include "settings/AppSettings.h"
+#include "services/WorkingDatabase.h"
 
 #include <QSet>
 
@@ -38,7 +38,7 @@ RaceSearchResult RaceNameSearch::find(const QString& typed, const QString& worki
     return result;
   }
   bool opened = false;
-  DbHandle db = DBOpn(workingDbPath.isEmpty() ? settings().RvMdbPath : workingDbPath, opened, true);
+  DbHandle db = openWorkingDatabase(workingDbPath, opened);
   if (!opened || !db) {
     result.ok = false;
     result.message = QStringLiteral("データベースを開けません");

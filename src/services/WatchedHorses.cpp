@@ -7,7 +7,7 @@
 #include "jet/TextConvert.h"
 #include "platform/Log.h"
 #include "services/RaceListName.h"
-#include "settings/AppSettings.h"
+#include "services/WorkingDatabase.h"
 
 #include <QRegularExpression>
 
@@ -17,14 +17,10 @@ namespace {
 
 const QString kSource = QStringLiteral("WatchedHorses");
 
-DbHandle openWorking(const QString& path, bool& ok) {
-  return DBOpn(path.isEmpty() ? settings().RvMdbPath : path, ok, true);
-}
-
 // Runs an UPDATE of one horse; false (logged) when it fails or hits no row.
 bool updateHorse(const QString& assignment, const QString& horseId, const QString& path) {
   bool ok = false;
-  DbHandle db = openWorking(path, ok);
+  DbHandle db = openWorkingDatabase(path, ok);
   if (!ok || !db) return false;
   const jet::Error err = db->execute(QStringLiteral("UPDATE T馬基本データ SET ") + assignment +
                                      QStringLiteral(" WHERE 血統登録番号 = ") + jet::sqlQuote(horseId));
@@ -53,7 +49,7 @@ WatchedList WatchedHorses::runningOn(const QString& tablePrefix, const QString& 
     return list;
   }
   bool ok = false;
-  DbHandle db = openWorking(workingDbPath, ok);
+  DbHandle db = openWorkingDatabase(workingDbPath, ok);
   if (!ok || !db) {
     list.ok = false;
     return list;
@@ -97,7 +93,7 @@ WatchedList WatchedHorses::runningOn(const QString& tablePrefix, const QString& 
 WatchedList WatchedHorses::all(const QString& workingDbPath) {
   WatchedList list;
   bool ok = false;
-  DbHandle db = openWorking(workingDbPath, ok);
+  DbHandle db = openWorkingDatabase(workingDbPath, ok);
   if (!ok || !db) {
     list.ok = false;
     return list;

@@ -17,7 +17,15 @@ using namespace rv;
 
 namespace {
 
-using RaceSelectionTest = testenv::DialogTest;
+class RaceSelectionTest : public testenv::DialogTest {
+ protected:
+  // Loads `d` for the selection captioned `caption` (the odds one unless
+  // told), as the opener does.
+  static void load(frmRVSelRace& d, const QString& caption = QStringLiteral("オッズ取得レース選択")) {
+    d.setFormCaption(caption);
+    d.Form_Load();
+  }
+};
 
 int tickedCount(const RaceSelectionModel& m) {
   int n = 0;
@@ -65,8 +73,7 @@ TEST(RaceSelectionModelTest, HeaderButtonsTickWhenAnyIsClearElseClear) {
 
 TEST_F(RaceSelectionTest, WithoutStoredKeysEveryRaceIsTicked) {
   frmRVSelRace d;
-  d.setFormCaption(QStringLiteral("競走成績取得レース選択"));
-  d.Form_Load();
+  load(d, QStringLiteral("競走成績取得レース選択"));
   EXPECT_EQ(d.windowTitle(), QStringLiteral("競走成績取得レース選択"));
   EXPECT_EQ(tickedCount(d.model()), 36);
 }
@@ -76,8 +83,7 @@ TEST_F(RaceSelectionTest, StoredValueOtherThanOneIsNotTickedAndWrittenBackAsZero
   writeVoza("RVAuto", "OddsW5", QStringLiteral("0"));
   writeVoza("RVAuto", "BataijuE3", QStringLiteral("x"));
   frmRVSelRace d;
-  d.setFormCaption(QStringLiteral("オッズ取得レース選択"));
-  d.Form_Load();
+  load(d);
   EXPECT_FALSE(d.model().isTicked(3, 0));
   EXPECT_FALSE(d.model().isTicked(5, 1));
   EXPECT_EQ(tickedCount(d.model()), 34);
@@ -99,8 +105,7 @@ TEST_F(RaceSelectionTest, StoredValueOtherThanOneIsNotTickedAndWrittenBackAsZero
 
 TEST_F(RaceSelectionTest, HeaderClicksOnTheGridAndApplyKeepsTheDialogOpen) {
   frmRVSelRace d;
-  d.setFormCaption(QStringLiteral("オッズ取得レース選択"));
-  d.Form_Load();
+  load(d);
   d.show();
   auto* grid = control<QTableView>(d, QStringLiteral("sprSelRace"));
   // Column header of W: all twelve cleared.
@@ -130,8 +135,7 @@ TEST_F(RaceSelectionTest, HeaderClicksOnTheGridAndApplyKeepsTheDialogOpen) {
 TEST_F(RaceSelectionTest, KeyboardTicksWithSpaceEnterAppliesEscapeCancels) {
   {
     frmRVSelRace d;
-    d.setFormCaption(QStringLiteral("オッズ取得レース選択"));
-    d.Form_Load();
+    load(d);
     d.show();
     auto* grid = control<QTableView>(d, QStringLiteral("sprSelRace"));
     EXPECT_TRUE(control<QPushButton>(d, QStringLiteral("cmdOK"))->isDefault());
@@ -144,8 +148,7 @@ TEST_F(RaceSelectionTest, KeyboardTicksWithSpaceEnterAppliesEscapeCancels) {
   }
   {
     frmRVSelRace d;
-    d.setFormCaption(QStringLiteral("オッズ取得レース選択"));
-    d.Form_Load();
+    load(d);
     d.show();
     auto* grid = control<QTableView>(d, QStringLiteral("sprSelRace"));
     d.model().clickCorner();

@@ -4,6 +4,7 @@
 // a restart says so and closes it.
 #include "CardFixture.h"
 #include "MenuFakes.h"
+#include "ModalWatch.h"
 
 #include "mainscreen/CommandTable.h"
 #include "mainscreen/ui/DialogSnapshots.h"
@@ -13,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -21,7 +21,6 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QTimer>
 
 #include <functional>
 
@@ -48,16 +47,10 @@ class OptionCommandTest : public cardtest::CardWorld {
 
   // Runs mnuOption; `edit` works the dialog once it is up.
   void runOptions(frmRVMain& w, const std::function<void(QWidget&)>& edit) {
-    QTimer watch;
-    watch.setInterval(10);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-      QWidget* modal = QApplication::activeModalWidget();
-      if (!modal || modal->objectName() != QLatin1String("frmRVMOpt")) return;
-      watch.stop();
-      dialogParent = modal->parentWidget();
-      edit(*modal);
+    const testenv::ModalWatch watch(QStringLiteral("frmRVMOpt"), [&](QWidget& modal) {
+      dialogParent = modal.parentWidget();
+      edit(modal);
     });
-    watch.start();
     w.commandTable().run(QStringLiteral("mnuOption"));
   }
 

@@ -29,6 +29,17 @@ class Watched : public ServicesWorld {
     addEntry({"D", "06251011", "05", "H3", "チャーリー", 50, 50, 50});
   }
 
+  // The shared services working for `host`, with the Derby's day as the
+  // day the main window shows.
+  static rv::SharedServices& servicesOnDerbyDay(RecordingHost& host) {
+    rv::SharedServices& services = rv::sharedServices();
+    services.setHost(&host);
+    QString prefix = "T", day = "20260614";
+    services.op7(prefix);
+    services.op9(day);
+    return services;
+  }
+
   // The watched-horse count the race card shows for race `key`.
   int cardCount(const QString& prefix, const QString& key) {
     const QString p = prefix;
@@ -100,12 +111,8 @@ TEST_F(Watched, BadMarksAndUnknownHorsesChangeNothing) {
 
 TEST_F(Watched, ListWindowMarksFollowOnTheCard) {
   RecordingHost host;
-  rv::SharedServices& services = rv::sharedServices();
-  services.setHost(&host);
-  QString prefix = "T", day = "20260614";
+  rv::SharedServices& services = servicesOnDerbyDay(host);
   int zero = 0;
-  services.op7(prefix);
-  services.op9(day);
   services.op5(zero);
   rv::WatchedHorsesDialog* list = services.watchedHorses(rv::WatchedHorsesDialog::Scope::Day);
   ASSERT_EQ(list->horses().size(), 1);
@@ -137,12 +144,8 @@ TEST_F(Watched, DayAndAllListsOpenSideBySideAndAMarkKeepsTheListInFront) {
   mainWindow.show();
   FrontHost host;
   host.window = &mainWindow;
-  rv::SharedServices& services = rv::sharedServices();
-  services.setHost(&host);
-  QString prefix = "T", day = "20260614";
+  rv::SharedServices& services = servicesOnDerbyDay(host);
   int zero = 0;
-  services.op7(prefix);
-  services.op9(day);
   services.op5(zero);
   services.op6(zero);
   rv::WatchedHorsesDialog* today = services.watchedHorses(rv::WatchedHorsesDialog::Scope::Day);

@@ -1,6 +1,7 @@
 // Start-up step 8 with the real options dialog: a database folder without
 // the VOZA database leads, after a Yes, to the options dialog shown with
 // InStartupSetup set; what the dialog saves is checked again.
+#include "ModalWatch.h"
 #include "ScriptedPrompter.h"
 #include "TestEnvironment.h"
 
@@ -12,12 +13,10 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 
 using namespace rv;
 
@@ -55,18 +54,12 @@ TEST_F(OptionsAtStartupTest, YesOpensTheOptionsDialogInStartupSetupAndTheFolderI
   // While the dialog is up: note what it sees and choose the right folder.
   QString dialogName;
   bool inSetup = false;
-  QTimer watch;
-  watch.setInterval(10);
-  QObject::connect(&watch, &QTimer::timeout, [&] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || modal->objectName() != QLatin1String("frmRVMOpt")) return;
-    watch.stop();
-    dialogName = modal->objectName();
+  const testenv::ModalWatch watch(QStringLiteral("frmRVMOpt"), [&](QWidget& modal) {
+    dialogName = modal.objectName();
     inSetup = appState().InStartupSetup;
-    modal->findChild<QLineEdit*>(QStringLiteral("txtOptFolder(0)"))->setText(good);
-    modal->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+    modal.findChild<QLineEdit*>(QStringLiteral("txtOptFolder(0)"))->setText(good);
+    modal.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
   });
-  watch.start();
   m_prompter.queue(MsgAnswer::Yes);
   QtStartupUi ui;
   Main({}, ui);  // the empty database files end the start-up at the version check

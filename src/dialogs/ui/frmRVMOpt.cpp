@@ -5,9 +5,9 @@
 #include "dialogs/ui/frmRVSelRace.h"
 #include "platform/AppState.h"
 #include "platform/Prompter.h"
+#include "platform/ui/WindowHelpers.h"
 #include "settings/AppSettings.h"
 
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QScreen>
@@ -41,9 +41,7 @@ frmRVMOpt::frmRVMOpt(QWidget* parent, OptionsApplyHooks hooks)
     : QDialog(parent), m_ui(std::make_unique<Ui::frmRVMOpt>()), m_hooks(std::move(hooks)) {
   m_ui->setupUi(this);
   nameArrayControls(*this);
-  m_chooseFolder = [](QWidget* owner, const QString& title, const QString& start) {
-    return QFileDialog::getExistingDirectory(owner, title, start);
-  };
+  m_chooseFolder = BrowseForFolder;
   // Passwords show as "*".
   for (QLineEdit* password : {m_ui->txtOptVOZA_1, m_ui->txtOptPAT_1, m_ui->txtOptTARN_1})
     password->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));

@@ -5,6 +5,7 @@
 #include "dialogs/RaceSelectionModel.h"
 #include "dialogs/ui/CenteredTickDelegate.h"
 #include "dialogs/RaceSelectionStore.h"
+#include "jet/JetError.h"
 #include "platform/Log.h"
 #include "platform/Prompter.h"
 #include "settings/AppSettings.h"
@@ -17,9 +18,8 @@ namespace rv {
 
 namespace {
 
-// The runtime's "invalid procedure call" number, for a caption that names
-// no mode.
-constexpr int kErrInvalidCall = 5;
+// The runtime's "path/file access error" number, for a file that cannot be
+// written.
 constexpr int kErrPathFileAccess = 75;
 
 }  // namespace
@@ -62,7 +62,7 @@ void frmRVSelRace::Form_Load() {
   setWindowTitle(m_caption);
   m_mode = raceSelectionMode(m_caption);
   if (m_mode.isEmpty()) {
-    logError(QStringLiteral("Form_Load"), kErrInvalidCall,
+    logError(QStringLiteral("Form_Load"), jet::kInvalidProcedureCall,
              QStringLiteral("レース選択の種類が分かりません (") + m_caption + QLatin1Char(')'));
     m_ui->cmdApply->setEnabled(false);
     m_ui->cmdOK->setEnabled(false);

@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QStyle>
 #include <QTableView>
+#include <QTableWidget>
 
 namespace rv {
 
@@ -45,6 +46,15 @@ void setUpCompactList(QTableView& view, const QVector<CompactColumn>& columns, i
       view.setColumnWidth(c, columnWidth(view, columns[c]));
     }
   }
+  view.setMinimumWidth(compactListWidth(view, columns));
+}
+
+void setUpCompactList(QTableWidget& table, const QVector<CompactColumn>& columns, int stretchColumn) {
+  QStringList captions;
+  for (const CompactColumn& c : columns) captions << c.caption;
+  table.setColumnCount(static_cast<int>(columns.size()));
+  table.setHorizontalHeaderLabels(captions);
+  setUpCompactList(static_cast<QTableView&>(table), columns, stretchColumn);
 }
 
 int compactListWidth(const QTableView& view, const QVector<CompactColumn>& columns) {

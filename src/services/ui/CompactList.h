@@ -9,6 +9,7 @@
 #include <QVector>
 
 class QTableView;
+class QTableWidget;
 
 namespace rv {
 
@@ -25,8 +26,13 @@ int compactRowHeight(const QTableView& view);
 
 // Sets `view` up as a compact, read-only single-row-selection list with
 // the widths of `columns`; `stretchColumn` takes the rest of the width.
-// The captions are set by the caller (its model or setHorizontalHeaderLabels).
+// The list's minimum width is what the columns need (compactListWidth).
+// The captions come from the view's model.
 void setUpCompactList(QTableView& view, const QVector<CompactColumn>& columns, int stretchColumn);
+
+// The same for a table widget, which also gets its columns and their
+// captions from `columns`.
+void setUpCompactList(QTableWidget& table, const QVector<CompactColumn>& columns, int stretchColumn);
 
 // The width the columns of `columns` need together (with the stretching
 // column at its sample's width), plus the frame: what a window must give

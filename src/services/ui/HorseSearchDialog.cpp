@@ -1,6 +1,7 @@
 // Horse-name search window (see HorseSearchDialog.h).
 #include "services/ui/HorseSearchDialog.h"
 
+#include "services/ListDayText.h"
 #include "services/MainWindowHost.h"
 #include "services/ui/CompactList.h"
 #include "services/ui/WatchMarkBar.h"
@@ -44,18 +45,10 @@ QVector<CompactColumn> runColumns() {
 
 QTableWidget* makeList(QWidget* parent, const QString& name, const QVector<CompactColumn>& columns,
                        int stretchColumn) {
-  auto* list = new QTableWidget(0, static_cast<int>(columns.size()), parent);
+  auto* list = new QTableWidget(parent);
   list->setObjectName(name);
-  QStringList captions;
-  for (const CompactColumn& c : columns) captions << c.caption;
-  list->setHorizontalHeaderLabels(captions);
   setUpCompactList(*list, columns, stretchColumn);
-  list->setMinimumWidth(compactListWidth(*list, columns));
   return list;
-}
-
-QString dayText(const QString& ymd) {
-  return ymd.size() == 8 ? ymd.left(4) + u'/' + ymd.mid(4, 2) + u'/' + ymd.mid(6, 2) : ymd;
 }
 
 QTableWidgetItem* item(const QString& text, Qt::Alignment alignment = Qt::AlignLeft) {
@@ -150,7 +143,7 @@ void HorseSearchDialog::showRuns(int row) {
   m_runList->setRowCount(static_cast<int>(m_runs.size()));
   for (int i = 0; i < m_runs.size(); ++i) {
     const HorseRun& r = m_runs[i];
-    m_runList->setItem(i, RDay, item(dayText(r.date)));
+    m_runList->setItem(i, RDay, item(listDayText(r.date)));
     m_runList->setItem(i, RVenue, item(r.venue));
     m_runList->setItem(i, RNumber, item(QString::number(r.raceNumber) + u'R', Qt::AlignRight));
     m_runList->setItem(i, RHorseNumber, item(r.horseNumber, Qt::AlignRight));
@@ -163,7 +156,7 @@ void HorseSearchDialog::chooseRun(int row) {
   if (row < 0 || row >= m_runs.size() || !m_host) return;
   const HorseRun& run = m_runs[row];
   if (!m_host->selectDate(run.date)) {
-    m_message->setText(QStringLiteral("%1 は日付リストにありません").arg(dayText(run.date)));
+    m_message->setText(QStringLiteral("%1 は日付リストにありません").arg(listDayText(run.date)));
     return;
   }
   if (!m_host->markRace(run.raceKey)) m_message->setText(QStringLiteral("このレースは番組表に表示されていません"));

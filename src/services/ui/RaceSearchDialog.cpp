@@ -34,7 +34,6 @@ RaceSearchDialog::RaceSearchDialog(QWidget* parent) : QDialog(parent) {
                                           {QStringLiteral("レース名"), QString(14, QChar(0x30A2))},
                                           {QStringLiteral("グレード"), QStringLiteral("G1")}};
   setUpCompactList(*m_list, columns, RaceHitsModel::Name);
-  m_list->setMinimumWidth(compactListWidth(*m_list, columns));
   m_message = new QLabel(this);
   m_message->setObjectName(QStringLiteral("lblMessage"));
 

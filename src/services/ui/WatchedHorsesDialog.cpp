@@ -1,6 +1,7 @@
 // Watched-horse list windows (see WatchedHorsesDialog.h).
 #include "services/ui/WatchedHorsesDialog.h"
 
+#include "services/ListDayText.h"
 #include "services/MainWindowHost.h"
 #include "services/ui/CompactList.h"
 #include "services/ui/WatchMarkBar.h"
@@ -43,10 +44,7 @@ void WatchedHorsesDialog::load(Scope scope, const QString& prefix, const QString
   QVector<CompactColumn> columns;
   int stretch = 0;
   if (scope == Scope::Day) {
-    const QString day = yyyymmdd.size() == 8
-                            ? yyyymmdd.left(4) + u'/' + yyyymmdd.mid(4, 2) + u'/' + yyyymmdd.mid(6, 2)
-                            : yyyymmdd;
-    setWindowTitle(QStringLiteral("今日の注目馬 ") + day);
+    setWindowTitle(QStringLiteral("今日の注目馬 ") + listDayText(yyyymmdd));
     columns = {{QStringLiteral("場"), QStringLiteral("東京")}, {QStringLiteral("R"), QStringLiteral("12R")},
                {QStringLiteral("馬番"), QStringLiteral("18")},  {QStringLiteral("馬名"), longName},
                {QStringLiteral("印"), QStringLiteral("注目注目")}, {QStringLiteral("レース名"), QString(8, QChar(0x30A2))}};
@@ -59,14 +57,9 @@ void WatchedHorsesDialog::load(Scope scope, const QString& prefix, const QString
                {QStringLiteral("ユーザ短評"), QString(8, QChar(0x30A2))}};
     stretch = 3;
   }
-  QStringList captions;
-  for (const CompactColumn& c : columns) captions << c.caption;
   m_list->clear();
   m_list->setRowCount(0);
-  m_list->setColumnCount(static_cast<int>(columns.size()));
-  m_list->setHorizontalHeaderLabels(captions);
   setUpCompactList(*m_list, columns, stretch);
-  m_list->setMinimumWidth(compactListWidth(*m_list, columns));
   m_list->setRowCount(static_cast<int>(m_horses.size()));
   for (int i = 0; i < m_horses.size(); ++i) {
     const WatchedHorse& h = m_horses[i];
