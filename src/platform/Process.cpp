@@ -362,16 +362,28 @@ ProgramLocation programLocationOf(const QString& commandLine) {
   return where;
 }
 
+namespace {
+
+// True when a process running the executable `exe` runs the program `name`
+// of `program`: the program file itself (maybe reached through a link), or a
+// file of its folder of that name.
+bool runsProgram(const QString& exe, const QString& name, const ProgramLocation& program) {
+  if (name.isEmpty() || exe.isEmpty()) return false;
+  QString running;
+  if (!program.target.isEmpty() && exe == program.target)
+    running = baseProgramName(program.file);  // runs the program file, maybe through a link
+  else if (!program.folder.isEmpty() && QFileInfo(exe).absolutePath() == program.folder)
+    running = baseProgramName(exe);
+  return !running.isEmpty() && (running == name || running == name.toUpper());
+}
+
+}  // namespace
+
 bool countsAsRunning(const ProcessProbe& probe, qint64 ownUid, const QString& name,
                      const ProgramLocation& program) {
-  if (name.isEmpty() || probe.signalError != 0 || probe.zombie || probe.exe.isEmpty()) return false;
+  if (probe.signalError != 0 || probe.zombie) return false;
   if (probe.uid < 0 || probe.uid != ownUid) return false;
-  QString running;
-  if (!program.target.isEmpty() && probe.exe == program.target)
-    running = baseProgramName(program.file);  // runs the program file, maybe through a link
-  else if (!program.folder.isEmpty() && QFileInfo(probe.exe).absolutePath() == program.folder)
-    running = baseProgramName(probe.exe);
-  return !running.isEmpty() && (running == name || running == name.toUpper());
+  return runsProgram(probe.exe, name, program);
 }
 
 QString processNameOf(qint64 processId) {
@@ -407,6 +419,9 @@ qint64 ShellIfNotRunning(const QString& commandLine, int /*showStyle*/, bool* st
       bool isPid = false;
       const qint64 pid = entry.toLongLong(&isPid);
       if (!isPid) continue;
+      // Only a process that runs the program is probed in full: for all
+      // others one read of its executable link settles it.
+      if (!runsProgram(exeOf(pid), name, program)) continue;
       if (countsAsRunning(probeProcess(pid), uid, name, program)) return 0;
     }
   }
