@@ -394,13 +394,23 @@ bool storeFile(const QString& filePath, QByteArray out) {
 bool iniWriteStrings(const QString& filePath, const QList<IniEntry>& entries) {
   QMutexLocker lock(&g_cacheLock);
   // A write always starts from the bytes on disk, never from the cache.
-  QByteArray all;
-  if (QFileInfo::exists(filePath)) {
+  QByteArray before;
+  const bool existed = QFileInfo::exists(filePath);
+  if (existed) {
     std::optional<QByteArray> bytes = readAllBytes(filePath);
     if (!bytes) return false;
-    all = std::move(*bytes);
+    before = std::move(*bytes);
   }
+  QByteArray all = before;
   for (const IniEntry& e : entries) all = withKeyWritten(all, e.section, e.key, e.value);
+  // Values that the file holds already (a start publishing the same folder
+  // again) change no byte: the file is left alone, with no rename and no
+  // sync. Its parsed form is dropped, so that the next read sees these
+  // bytes even when another writer changed them unseen by the cache.
+  if (existed && all == before) {
+    cache().remove(QFileInfo(filePath).absoluteFilePath());
+    return true;
+  }
   return storeFile(filePath, std::move(all));
 }
 

@@ -62,6 +62,8 @@ struct IniEntry {
 // Writes every entry, in order, as iniWriteString would, with one
 // replacement of the file: either all of them reach the file or none does.
 // The file and its folder are synced to disk before this returns true.
+// When the entries change no byte of an existing file (every value is
+// stored as given already), the file is not replaced.
 bool iniWriteStrings(const QString& filePath, const QList<IniEntry>& entries);
 
 // Same with the decimal text of `value`.

@@ -121,13 +121,32 @@ void reapUnwaitedChildren() {
   });
 }
 
-bool isZombie(qint64 pid) {
+// The fields of /proc/PID/stat that follow the program name, from field 3
+// (the state) on; empty when the file cannot be read.
+QList<QByteArray> statFieldsOf(qint64 pid) {
   QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-  if (!stat.open(QIODevice::ReadOnly)) return false;
+  if (!stat.open(QIODevice::ReadOnly)) return {};
   const QByteArray line = stat.readAll();
   const qsizetype close = line.lastIndexOf(')');  // the name may hold blanks and ")"
-  return close >= 0 && close + 2 < line.size() && line.at(close + 2) == 'Z';
+  if (close < 0) return {};
+  return line.mid(close + 2).simplified().split(' ');
 }
+
+// The state field (3) says "Z": ended, not yet reaped.
+bool isZombieState(const QList<QByteArray>& statFields) {
+  return !statFields.isEmpty() && statFields.front().startsWith('Z');
+}
+
+// Field 22 (the start in clock ticks after boot); -1 when unknown.
+qint64 startTimeField(const QList<QByteArray>& statFields) {
+  constexpr int kStartTime = 22 - 3;  // the fields after the name start with field 3
+  if (statFields.size() <= kStartTime) return -1;
+  bool ok = false;
+  const qint64 start = statFields.at(kStartTime).toLongLong(&ok);
+  return ok ? start : -1;
+}
+
+bool isZombie(qint64 pid) { return isZombieState(statFieldsOf(pid)); }
 
 QString baseProgramName(QString name) {
   const qsizetype cut = std::max({name.lastIndexOf(QLatin1Char('/')),
@@ -199,21 +218,6 @@ qint64 uidOf(qint64 pid) {
   return -1;
 }
 
-// Field 22 of /proc/PID/stat; -1 when unknown.
-qint64 startTimeOf(qint64 pid) {
-  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-  if (!stat.open(QIODevice::ReadOnly)) return -1;
-  const QByteArray line = stat.readAll();
-  const qsizetype close = line.lastIndexOf(')');  // the name may hold blanks and ")"
-  if (close < 0) return -1;
-  const QList<QByteArray> fields = line.mid(close + 2).simplified().split(' ');
-  constexpr int kStartTime = 22 - 3;  // the fields after the name start with field 3
-  if (fields.size() <= kStartTime) return -1;
-  bool ok = false;
-  const qint64 start = fields.at(kStartTime).toLongLong(&ok);
-  return ok ? start : -1;
-}
-
 qint64 thisUserId() { return static_cast<qint64>(getuid()); }
 
 }  // namespace
@@ -224,15 +228,17 @@ ProcessProbe probeProcess(qint64 processId) {
     probe.signalError = processId <= 0 ? ESRCH : errno;
     return probe;
   }
-  probe.zombie = isZombie(processId);
+  // One read of the stat file gives both the state and the start time.
+  const QList<QByteArray> stat = statFieldsOf(processId);
+  probe.zombie = isZombieState(stat);
   probe.uid = uidOf(processId);
   probe.exe = exeOf(processId);
-  probe.startTime = startTimeOf(processId);
+  probe.startTime = startTimeField(stat);
   return probe;
 }
 
 ProcessIdentity processIdentityOf(qint64 processId) {
-  return ProcessIdentity{exeOf(processId), startTimeOf(processId)};
+  return ProcessIdentity{exeOf(processId), startTimeField(statFieldsOf(processId))};
 }
 
 bool isOwnLiveProcess(const ProcessProbe& probe, qint64 ownUid, const ProcessIdentity& expected) {
@@ -356,16 +362,28 @@ ProgramLocation programLocationOf(const QString& commandLine) {
   return where;
 }
 
+namespace {
+
+// True when a process running the executable `exe` runs the program `name`
+// of `program`: the program file itself (maybe reached through a link), or a
+// file of its folder of that name.
+bool runsProgram(const QString& exe, const QString& name, const ProgramLocation& program) {
+  if (name.isEmpty() || exe.isEmpty()) return false;
+  QString running;
+  if (!program.target.isEmpty() && exe == program.target)
+    running = baseProgramName(program.file);  // runs the program file, maybe through a link
+  else if (!program.folder.isEmpty() && QFileInfo(exe).absolutePath() == program.folder)
+    running = baseProgramName(exe);
+  return !running.isEmpty() && (running == name || running == name.toUpper());
+}
+
+}  // namespace
+
 bool countsAsRunning(const ProcessProbe& probe, qint64 ownUid, const QString& name,
                      const ProgramLocation& program) {
-  if (name.isEmpty() || probe.signalError != 0 || probe.zombie || probe.exe.isEmpty()) return false;
+  if (probe.signalError != 0 || probe.zombie) return false;
   if (probe.uid < 0 || probe.uid != ownUid) return false;
-  QString running;
-  if (!program.target.isEmpty() && probe.exe == program.target)
-    running = baseProgramName(program.file);  // runs the program file, maybe through a link
-  else if (!program.folder.isEmpty() && QFileInfo(probe.exe).absolutePath() == program.folder)
-    running = baseProgramName(probe.exe);
-  return !running.isEmpty() && (running == name || running == name.toUpper());
+  return runsProgram(probe.exe, name, program);
 }
 
 QString processNameOf(qint64 processId) {
@@ -401,6 +419,9 @@ qint64 ShellIfNotRunning(const QString& commandLine, int /*showStyle*/, bool* st
       bool isPid = false;
       const qint64 pid = entry.toLongLong(&isPid);
       if (!isPid) continue;
+      // Only a process that runs the program is probed in full: for all
+      // others one read of its executable link settles it.
+      if (!runsProgram(exeOf(pid), name, program)) continue;
       if (countsAsRunning(probeProcess(pid), uid, name, program)) return 0;
     }
   }

@@ -50,6 +50,12 @@ void SaveSetting(const QString& section, const QString& key, const QString& valu
   SaveAppSetting(kAppTitle, section, key, value);
 }
 
+void SaveSettings(const QString& section, const QList<std::pair<QString, QString>>& values) {
+  QSettings store(userSettingsPath(), QSettings::IniFormat);
+  for (const auto& [key, value] : values) store.setValue(settingKey(section, key), value);
+  store.sync();
+}
+
 void DeleteSetting(const QString& section, const QString& key) {
   QSettings store(userSettingsPath(), QSettings::IniFormat);
   store.remove(settingKey(section, key));

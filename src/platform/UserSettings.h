@@ -5,7 +5,10 @@
 // title>.ini (default ~/.config). Values are text; callers convert.
 #pragma once
 
+#include <QList>
 #include <QString>
+
+#include <utility>
 
 namespace rv {
 
@@ -15,6 +18,10 @@ QString GetSetting(const QString& section, const QString& key,
 
 // Stores `value` under `section`/`key` and writes it to disk at once.
 void SaveSetting(const QString& section, const QString& key, const QString& value);
+
+// Stores several keys of `section` (key, value) as SaveSetting does, with
+// one write of the file for all of them.
+void SaveSettings(const QString& section, const QList<std::pair<QString, QString>>& values);
 
 // Removes `key` from `section`; a missing key is no failure.
 void DeleteSetting(const QString& section, const QString& key);

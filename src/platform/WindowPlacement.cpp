@@ -38,10 +38,11 @@ WindowPlacement readWindowPlacement(const QString& section, const WindowPlacemen
 }
 
 void saveWindowPlacement(const QString& section, const WindowPlacement& p) {
-  SaveSetting(section, kLeft, QString::number(p.left));
-  SaveSetting(section, kTop, QString::number(p.top));
-  SaveSetting(section, kWidth, QString::number(p.width));
-  SaveSetting(section, kHeight, QString::number(p.height));
+  // One write of the settings file for the four keys.
+  SaveSettings(section, {{kLeft, QString::number(p.left)},
+                         {kTop, QString::number(p.top)},
+                         {kWidth, QString::number(p.width)},
+                         {kHeight, QString::number(p.height)}});
 }
 
 WindowPlacement clampToScreen(WindowPlacement p, int screenWidth, int screenHeight) {

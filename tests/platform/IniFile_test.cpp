@@ -6,6 +6,8 @@
 
 #include <cstdio>
 
+#include <sys/stat.h>
+
 #include "TestEnvironment.h"
 #include "platform/Cp932.h"
 #include "platform/IniFile.h"
@@ -235,6 +237,29 @@ TEST(IniCache, ParsedOnceWhileUnchangedAndReadAgainWhenAnotherWriterChangesIt) {
   // A file that is gone gives the default.
   ASSERT_TRUE(QFile::remove(path));
   EXPECT_EQ(read(), "-");
+}
+
+TEST(IniWrite, ValuesTheFileHoldsAlreadyLeaveItAloneAndAreReadBack) {
+  const QDateTime old(QDate(2020, 1, 1), QTime(0, 0), Qt::UTC);
+  const QString path = writeFile("[s]\nk=1\n");
+  auto read = [&] { return rv::iniReadString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("-"), path); };
+  rewrite(path, "[s]\nk=1\n", old);
+  ASSERT_EQ(read(), "1");
+  // Another program changes the value unseen by the cache (same size, same time).
+  rewrite(path, "[s]\nk=2\n", old);
+  struct stat before {};
+  ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
+  ASSERT_TRUE(rv::iniWriteStrings(path, {{QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("2")}}));
+  struct stat after {};
+  ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);  // not replaced
+  EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+  EXPECT_EQ(readFile(path), QByteArray("[s]\nk=2\n"));
+  EXPECT_EQ(read(), "2");  // what was written is read back
+  // A value that differs replaces the file as before.
+  ASSERT_TRUE(rv::iniWriteString(QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("3"), path));
+  EXPECT_EQ(readFile(path), QByteArray("[s]\nk=3\n"));
+  EXPECT_EQ(read(), "3");
 }
 
 TEST(Cp932, InvalidBytesDecodeToReplacementAndUnmappableEncodeToQuestionMark) {

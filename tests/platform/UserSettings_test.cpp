@@ -21,4 +21,15 @@ TEST(UserSettings, StoredValuesReadBackAndLiveUnderTheConfigFolder) {
   rv::DeleteSetting(QStringLiteral("nosuch"), QStringLiteral("key"));  // no failure
 }
 
+TEST(UserSettings, ABatchStoresEveryKeyAndKeepsTheOthers) {
+  const QString section = QStringLiteral("RVMain\\frmBatch");
+  rv::SaveSetting(section, QStringLiteral("Other"), QStringLiteral("kept"));
+  rv::SaveSetting(section, QStringLiteral("Left"), QStringLiteral("old"));
+  rv::SaveSettings(section, {{QStringLiteral("Left"), QStringLiteral("120")},
+                             {QStringLiteral("Width"), QStringLiteral("12000")}});
+  EXPECT_EQ(rv::GetSetting(section, QStringLiteral("Left")), QStringLiteral("120"));
+  EXPECT_EQ(rv::GetSetting(section, QStringLiteral("Width")), QStringLiteral("12000"));
+  EXPECT_EQ(rv::GetSetting(section, QStringLiteral("Other")), QStringLiteral("kept"));
+}
+
 }  // namespace

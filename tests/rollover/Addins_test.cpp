@@ -6,16 +6,15 @@
 #include "settings/AppSettings.h"
 #include "platform/AppState.h"
 
+#include "AddinStarts.h"
 #include "LogReader.h"
 #include "ScriptedPrompter.h"
+#include "TestDatabases.h"
 #include "TestEnvironment.h"
 
-#include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
 #include <QThread>
 
-#include <csignal>
 #include <gtest/gtest.h>
 
 namespace {
@@ -35,25 +34,11 @@ class AddinsStep : public ::testing::Test {
     rv::settings().VozaThisPath = voza + QStringLiteral("/voza_this.mdb");
     rv::settings().RvMdbPath = install + QStringLiteral("/RV.mdb");
     testenv::clearLog();
-
-    jet::Error err;
-    auto vozaDb = jet::Database::create(rv::settings().VozaThisPath, err);
-    ASSERT_FALSE(err) << err.text.toStdString();
-    ASSERT_FALSE(vozaDb->execute(QStringLiteral(
-        "CREATE TABLE Sアドイン管理 (ソフトID TEXT(20), 名称 TEXT(50), パス TEXT(255), "
-        "買い目出力 TEXT(1), 起動オプション TEXT(255), CONSTRAINT PrimaryKey PRIMARY KEY (ソフトID))")));
-    vozaDb->close();
-    auto rvDb = jet::Database::create(rv::settings().RvMdbPath, err);
-    ASSERT_FALSE(err) << err.text.toStdString();
-    ASSERT_FALSE(rvDb->createLink(QStringLiteral("Sアドイン管理"), rv::settings().VozaThisPath,
-                                  QStringLiteral("Sアドイン管理")));
-    rvDb->close();
+    ASSERT_TRUE(testenv::createAddinTable(rv::settings().VozaThisPath, rv::settings().RvMdbPath));
   }
 
   void TearDown() override {
-    for (const QString& program : startedPrograms) {
-      for (qint64 pid : startsOf(program)) ::kill(static_cast<pid_t>(pid), SIGKILL);
-    }
+    for (const QString& program : startedPrograms) testenv::killRecordedStarts(program);
     rv::appState() = rv::AppState{};
     rv::settings() = rv::AppSettings{};
   }
@@ -71,29 +56,9 @@ class AddinsStep : public ::testing::Test {
   // An add-in program made from the helper, recording its starts.
   QString makeProgram(const QString& fileName) {
     const QString path = install + QLatin1Char('/') + fileName;
-    EXPECT_TRUE(QFile::copy(testenv::helperProgram(QStringLiteral("rollover_addin")), path));
-    QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    testenv::installStartRecorder(path);
     startedPrograms << path;
     return path;
-  }
-
-  static QList<qint64> startsOf(const QString& program) {
-    QList<qint64> pids;
-    QFile marker(program + QStringLiteral(".started"));
-    if (!marker.open(QIODevice::ReadOnly)) return pids;
-    for (const QByteArray& line : marker.readAll().split('\n'))
-      if (!line.trimmed().isEmpty()) pids << line.trimmed().toLongLong();
-    return pids;
-  }
-
-  static bool waitForStarts(const QString& program, int count) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 5000) {
-      if (startsOf(program).size() >= count) return true;
-      QThread::msleep(20);
-    }
-    return false;
   }
 
   QList<AddinRow> rows() {
@@ -158,23 +123,23 @@ TEST_F(AddinsStep, StartsMarkedAddinsOnceAndSkipsAMissingProgram) {
 
   // One add-in runs already when the system starts.
   ASSERT_TRUE(QProcess::startDetached(running, {}));
-  ASSERT_TRUE(waitForStarts(running, 1));
+  ASSERT_TRUE(testenv::waitForRecordedStarts(running, 1));
 
   const rv::StepResult r = rv::AddinsStep();
   EXPECT_EQ(r.next, rv::StepResult::Next::Continue);
   EXPECT_FALSE(r.error) << r.error.text.toStdString();
 
-  EXPECT_TRUE(waitForStarts(idle, 1));
+  EXPECT_TRUE(testenv::waitForRecordedStarts(idle, 1));
   QThread::msleep(300);  // time for a wrong second start to show up
-  EXPECT_EQ(startsOf(idle).size(), 1);
-  EXPECT_EQ(startsOf(running).size(), 1);
-  EXPECT_TRUE(startsOf(unmarked).isEmpty());
+  EXPECT_EQ(testenv::recordedStarts(idle).size(), 1);
+  EXPECT_EQ(testenv::recordedStarts(running).size(), 1);
+  EXPECT_TRUE(testenv::recordedStarts(unmarked).isEmpty());
   EXPECT_TRUE(testenv::logContains(QStringLiteral("Main"), QStringLiteral("Missing.exe")));
 
   // A second start finds the add-in running and does not start it again.
   EXPECT_FALSE(rv::AddinsStep().error);
   QThread::msleep(300);
-  EXPECT_EQ(startsOf(idle).size(), 1);
+  EXPECT_EQ(testenv::recordedStarts(idle).size(), 1);
 }
 
 }  // namespace

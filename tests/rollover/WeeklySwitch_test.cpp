@@ -1,6 +1,7 @@
 // A start after a weekly switch made by the demo data manager: steps 17 to
 // 22 on real VOZA files, from the compaction to the resident process
 // working off requests.
+#include "RolloverPaths.h"
 #include "startup/StartupSteps.h"
 #include "suite/ResidentProcess.h"
 
@@ -9,6 +10,7 @@
 #include "settings/AppSettings.h"
 #include "platform/AppState.h"
 
+#include "AddinStarts.h"
 #include "FakeClocks.h"
 #include "LogReader.h"
 #include "ScriptedPrompter.h"
@@ -106,15 +108,9 @@ class WeeklySwitch : public ::testing::Test {
     // RV.mdb in the folder it inherits.
     previousDir = QDir::currentPath();
     QDir::setCurrent(install);
-    rv::appState() = rv::AppState{};
-    rv::appState().InstallDir = install + QLatin1Char('/');
+    pointRolloverPathsAt(install, vozaDir);
     rv::AppSettings& s = rv::settings();
-    s = rv::AppSettings{};
-    s.VozaThisPath = vozaDir + QStringLiteral("/voza_this.mdb");
-    s.VozaDataPath = vozaDir + QStringLiteral("/voza_data.mdb");
     s.VozaCodePath = vozaDir + QStringLiteral("/voza_code.mdb");
-    s.KakeiMdbPath = vozaDir + QStringLiteral("/RODidod.mdb");
-    s.AnalyzeMdbPath = install + QStringLiteral("/RVAnalyze.mdb");
     s.RvMdbPath = install + QStringLiteral("/RV.mdb");
     s.Sedai = 3;
     s.DataBackup = QStringLiteral("1");
@@ -133,12 +129,7 @@ class WeeklySwitch : public ::testing::Test {
     if (rv::residentProcess().processId > 0)
       ::kill(static_cast<pid_t>(rv::residentProcess().processId), SIGKILL);
     rv::residentProcess() = {};
-    for (const QString& program : addinPrograms) {
-      QFile marker(program + QStringLiteral(".started"));
-      if (marker.open(QIODevice::ReadOnly))
-        for (const QByteArray& line : marker.readAll().split('\n'))
-          if (!line.trimmed().isEmpty()) ::kill(static_cast<pid_t>(line.trimmed().toLongLong()), SIGKILL);
-    }
+    for (const QString& program : addinPrograms) testenv::killRecordedStarts(program);
     rv::appState() = rv::AppState{};
     rv::settings() = rv::AppSettings{};
     QDir::setCurrent(previousDir);
@@ -206,8 +197,7 @@ TEST_F(WeeklySwitch, StartAfterTheSwitchCompactsBacksUpCleansUpAndStartsPrograms
 
   // An add-in to start with the system, and one whose program is gone.
   const QString addin = install + QStringLiteral("/BetHelper.exe");
-  ASSERT_TRUE(QFile::copy(testenv::helperProgram(QStringLiteral("rollover_addin")), addin));
-  QFile(addin).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  ASSERT_TRUE(testenv::installStartRecorder(addin));
   addinPrograms << addin;
   execute(s.VozaThisPath, QStringLiteral("INSERT INTO Sアドイン管理 (ソフトID, 名称, パス, 買い目出力) "
                                          "VALUES ('AGone', '消えたソフト', '%1/Gone.exe', '1')").arg(install));

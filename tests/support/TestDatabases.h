@@ -15,6 +15,11 @@ namespace testenv {
 // failure (and nullptr).
 std::unique_ptr<jet::Database> openOrCreateDatabase(const QString& path);
 
+// The suite's shared add-in table Sアドイン管理, empty, in a new database
+// `vozaThisPath`, and its link in a new database `rvMdbPath`, as the add-in
+// steps and commands read it. A failure is a test failure (and false).
+bool createAddinTable(const QString& vozaThisPath, const QString& rvMdbPath);
+
 // A number as SQL text ("Null" for an invalid or null value).
 QString sqlNumber(const QVariant& v);
 
