@@ -6,19 +6,20 @@
 #include "settings/AppSettings.h"
 #include "platform/AppState.h"
 
+#include "AddinFixture.h"
 #include "LogReader.h"
 #include "ScriptedPrompter.h"
 #include "TestEnvironment.h"
 
-#include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
 #include <QThread>
 
-#include <csignal>
 #include <gtest/gtest.h>
 
 namespace {
+
+using testenv::startsOf;
+using testenv::waitForStarts;
 
 struct AddinRow {
   QString id, name, path, mark;
@@ -36,24 +37,10 @@ class AddinsStep : public ::testing::Test {
     rv::settings().RvMdbPath = install + QStringLiteral("/RV.mdb");
     testenv::clearLog();
 
-    jet::Error err;
-    auto vozaDb = jet::Database::create(rv::settings().VozaThisPath, err);
-    ASSERT_FALSE(err) << err.text.toStdString();
-    ASSERT_FALSE(vozaDb->execute(QStringLiteral(
-        "CREATE TABLE Sアドイン管理 (ソフトID TEXT(20), 名称 TEXT(50), パス TEXT(255), "
-        "買い目出力 TEXT(1), 起動オプション TEXT(255), CONSTRAINT PrimaryKey PRIMARY KEY (ソフトID))")));
-    vozaDb->close();
-    auto rvDb = jet::Database::create(rv::settings().RvMdbPath, err);
-    ASSERT_FALSE(err) << err.text.toStdString();
-    ASSERT_FALSE(rvDb->createLink(QStringLiteral("Sアドイン管理"), rv::settings().VozaThisPath,
-                                  QStringLiteral("Sアドイン管理")));
-    rvDb->close();
+    ASSERT_NO_FATAL_FAILURE(testenv::createAddinTable(rv::settings().VozaThisPath, rv::settings().RvMdbPath));
   }
 
   void TearDown() override {
-    for (const QString& program : startedPrograms) {
-      for (qint64 pid : startsOf(program)) ::kill(static_cast<pid_t>(pid), SIGKILL);
-    }
     rv::appState() = rv::AppState{};
     rv::settings() = rv::AppSettings{};
   }
@@ -69,32 +56,7 @@ class AddinsStep : public ::testing::Test {
   }
 
   // An add-in program made from the helper, recording its starts.
-  QString makeProgram(const QString& fileName) {
-    const QString path = install + QLatin1Char('/') + fileName;
-    EXPECT_TRUE(QFile::copy(testenv::helperProgram(QStringLiteral("rollover_addin")), path));
-    QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    startedPrograms << path;
-    return path;
-  }
-
-  static QList<qint64> startsOf(const QString& program) {
-    QList<qint64> pids;
-    QFile marker(program + QStringLiteral(".started"));
-    if (!marker.open(QIODevice::ReadOnly)) return pids;
-    for (const QByteArray& line : marker.readAll().split('\n'))
-      if (!line.trimmed().isEmpty()) pids << line.trimmed().toLongLong();
-    return pids;
-  }
-
-  static bool waitForStarts(const QString& program, int count) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 5000) {
-      if (startsOf(program).size() >= count) return true;
-      QThread::msleep(20);
-    }
-    return false;
-  }
+  QString makeProgram(const QString& fileName) { return startedPrograms.make(install, fileName); }
 
   QList<AddinRow> rows() {
     QList<AddinRow> out;
@@ -114,7 +76,7 @@ class AddinsStep : public ::testing::Test {
   }
 
   QString install;
-  QStringList startedPrograms;
+  testenv::RecordingPrograms startedPrograms;
   testenv::ScriptedPrompter prompter;
   testenv::ScopedPrompter scoped{prompter};
 };
