@@ -13,13 +13,13 @@
 #include "startup/AddinRegistry.h"
 #include "suite/AddinMenu.h"
 
+#include "AddinStarts.h"
 #include "LogReader.h"
 #include "ScriptedPrompter.h"
+#include "TestDatabases.h"
 #include "TestEnvironment.h"
 
 #include <QAction>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QMainWindow>
 #include <QMenu>
 #include <QTest>
@@ -27,10 +27,12 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include <csignal>
 #include <gtest/gtest.h>
 
 namespace {
+
+QList<qint64> startsOf(const QString& program) { return testenv::recordedStarts(program); }
+bool waitForStarts(const QString& program, int count) { return testenv::waitForRecordedStarts(program, count); }
 
 class AddinToolBar : public ::testing::Test {
  protected:
@@ -43,22 +45,11 @@ class AddinToolBar : public ::testing::Test {
     rv::settings().RvMdbPath = install + QStringLiteral("/RV.mdb");
     testenv::clearLog();
 
-    jet::Error err;
-    auto voza = jet::Database::create(rv::settings().VozaThisPath, err);
-    ASSERT_FALSE(err) << err.text.toStdString();
-    ASSERT_FALSE(voza->execute(QStringLiteral(
-        "CREATE TABLE Sアドイン管理 (ソフトID TEXT(20), 名称 TEXT(50), パス TEXT(255), "
-        "買い目出力 TEXT(1), 起動オプション TEXT(255), CONSTRAINT PrimaryKey PRIMARY KEY (ソフトID))")));
-    voza->close();
-    auto rvDb = jet::Database::create(rv::settings().RvMdbPath, err);
-    ASSERT_FALSE(err) << err.text.toStdString();
-    ASSERT_FALSE(rvDb->createLink(QStringLiteral("Sアドイン管理"), rv::settings().VozaThisPath,
-                                  QStringLiteral("Sアドイン管理")));
+    ASSERT_TRUE(testenv::createAddinTable(rv::settings().VozaThisPath, rv::settings().RvMdbPath));
   }
 
   void TearDown() override {
-    for (const QString& program : programs)
-      for (qint64 pid : startsOf(program)) ::kill(static_cast<pid_t>(pid), SIGKILL);
+    for (const QString& program : programs) testenv::killRecordedStarts(program);
     rv::appState() = rv::AppState{};
     rv::settings() = rv::AppSettings{};
   }
@@ -76,29 +67,9 @@ class AddinToolBar : public ::testing::Test {
   // of its starts and stays running.
   QString makeProgram(const QString& fileName) {
     const QString path = install + QLatin1Char('/') + fileName;
-    EXPECT_TRUE(QFile::copy(testenv::helperProgram(QStringLiteral("rollover_addin")), path));
-    QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_TRUE(testenv::installStartRecorder(path));
     programs << path;
     return path;
-  }
-
-  static QList<qint64> startsOf(const QString& program) {
-    QList<qint64> pids;
-    QFile marker(program + QStringLiteral(".started"));
-    if (!marker.open(QIODevice::ReadOnly)) return pids;
-    for (const QByteArray& line : marker.readAll().split('\n'))
-      if (!line.trimmed().isEmpty()) pids << line.trimmed().toLongLong();
-    return pids;
-  }
-
-  static bool waitForStarts(const QString& program, int count) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 5000) {
-      if (startsOf(program).size() >= count) return true;
-      QThread::msleep(20);
-    }
-    return false;
   }
 
   QString install;

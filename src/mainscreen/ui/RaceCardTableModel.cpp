@@ -1,15 +1,13 @@
 // Qt roles of the race card cells.
 #include "mainscreen/ui/RaceCardTableModel.h"
 
+#include "platform/ui/WindowsColour.h"
+
 #include <QApplication>
 #include <QFont>
 #include <QPalette>
 
 namespace rv {
-
-QColor colourFromWindows(quint32 value) {
-  return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
-}
 
 RaceCardTableModel::RaceCardTableModel(const ShownRaceDay& day, QObject* parent)
     : QAbstractTableModel(parent),

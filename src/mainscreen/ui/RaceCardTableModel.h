@@ -8,13 +8,9 @@
 #include "mainscreen/ShownRaceDay.h"
 
 #include <QAbstractTableModel>
-#include <QColor>
 #include <QFont>
 
 namespace rv {
-
-// A Windows colour value (red in the lowest byte) as a QColor.
-QColor colourFromWindows(quint32 value);
 
 class RaceCardTableModel : public QAbstractTableModel {
   Q_OBJECT

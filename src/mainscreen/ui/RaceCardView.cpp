@@ -3,6 +3,7 @@
 
 #include "mainscreen/CardGrid.h"
 #include "mainscreen/ui/RaceCardTableModel.h"
+#include "platform/ui/WindowsColour.h"
 
 #include <QFontMetrics>
 #include <QHeaderView>

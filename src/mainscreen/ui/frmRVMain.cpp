@@ -25,6 +25,7 @@
 #include "platform/Prompter.h"
 #include "platform/ui/DialogRunner.h"
 #include "platform/ui/WindowHelpers.h"
+#include "platform/ui/WindowTwips.h"
 #include "settings/AppSettings.h"
 #include "settings/SettingsNotifier.h"
 #include "timesync/AdjustClock.h"
@@ -222,12 +223,8 @@ void frmRVMain::registerWindowCommands() {
 
 QMenu* frmRVMain::raceMenu() const { return m_menus->raceMenu(); }
 
-double frmRVMain::twipsPerPixel() const {
-  const double dpi = logicalDpiX() > 0 ? logicalDpiX() : 96.0;
-  return 1440.0 / dpi;
-}
-int frmRVMain::toPixels(int twips) const { return qRound(twips / twipsPerPixel()); }
-int frmRVMain::toTwips(int pixels) const { return qRound(pixels * twipsPerPixel()); }
+int frmRVMain::toPixels(int twips) const { return twipsToPixels(*this, twips); }
+int frmRVMain::toTwips(int pixels) const { return pixelsToTwips(*this, pixels); }
 
 void frmRVMain::Form_Load() {
   setWindowTitle(kAppTitle + QStringLiteral(" - メイン画面（番組表）"));
@@ -242,8 +239,7 @@ void frmRVMain::Form_Load() {
   if (QScreen* s = QGuiApplication::primaryScreen()) screen = s->size();
   p = clampPlacement(p, toTwips(screen.width()), toTwips(screen.height()));
   p = clampSize(p);
-  move(toPixels(p.left), toPixels(p.top));
-  resize(toPixels(p.width), toPixels(p.height));
+  applyPlacement(*this, p);
   Form_Resize();
 
   prompter().processEvents();
@@ -565,14 +561,7 @@ void frmRVMain::Form_Unload() {
   m_unloaded = true;
   m_timAuto->stop();
   m_autoAcquisition->saveMarker();
-  if (!isMinimized()) {
-    Placement p;
-    p.left = toTwips(x());
-    p.top = toTwips(y());
-    p.width = toTwips(width());
-    p.height = toTwips(height());
-    savePlacement(p);
-  }
+  if (!isMinimized()) savePlacement(placementOf(*this));
   saveSNTPControlProperties(*m_sntp);
   StopResidentProcess();
 

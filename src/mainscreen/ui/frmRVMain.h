@@ -151,7 +151,6 @@ class frmRVMain : public QMainWindow, public MainWindowHost {
   // on resume the view shows the cells as they are and is laid out again.
   void gridDrawing(bool on);
   void hideCard();
-  double twipsPerPixel() const;
   int toPixels(int twips) const;
   int toTwips(int pixels) const;
 

@@ -3,16 +3,9 @@
 
 #include "pastraces/PastRaceList.h"
 #include "pastraces/PastRaceMarker.h"
-
-#include <QColor>
+#include "platform/ui/WindowsColour.h"
 
 namespace rv {
-
-namespace {
-
-QColor windowsColour(quint32 value) { return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF); }
-
-}  // namespace
 
 PastRaceTableModel::PastRaceTableModel(const PastRaceList& list, const PastRaceMarker& marker, QObject* parent)
     : QAbstractTableModel(parent), m_list(list), m_marker(marker) {}
@@ -31,10 +24,10 @@ QVariant PastRaceTableModel::data(const QModelIndex& index, int role) const {
       if (!cell) return day.text;
       return cell->text.isEmpty() ? QVariant() : QVariant(cell->text);
     case Qt::ForegroundRole:
-      if (cell && cell->colour) return windowsColour(*cell->colour);
+      if (cell && cell->colour) return colourFromWindows(*cell->colour);
       return {};
     case Qt::BackgroundRole:
-      if (index.row() + 1 == m_marker.markedRow()) return windowsColour(kMarkedRowColour);
+      if (index.row() + 1 == m_marker.markedRow()) return colourFromWindows(kMarkedRowColour);
       return {};
     case Qt::TextAlignmentRole:
       return cell ? int(Qt::AlignLeft | Qt::AlignVCenter) : int(Qt::AlignCenter);

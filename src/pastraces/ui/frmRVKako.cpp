@@ -8,6 +8,7 @@
 #include "platform/Log.h"
 #include "platform/Prompter.h"
 #include "platform/ui/WindowHelpers.h"
+#include "platform/ui/WindowTwips.h"
 #include "services/MainWindowHost.h"
 #include "settings/AppSettings.h"
 
@@ -137,15 +138,9 @@ void frmRVKako::buildMenus() {
   connect(escape, &QShortcut::activated, this, &QWidget::close);
 }
 
-int frmRVKako::toPixels(int twips) const {
-  const double dpi = logicalDpiX() > 0 ? logicalDpiX() : 96.0;
-  return qRound(twips * dpi / 1440.0);
-}
+int frmRVKako::toPixels(int twips) const { return twipsToPixels(*this, twips); }
 
-int frmRVKako::toTwips(int pixels) const {
-  const double dpi = logicalDpiX() > 0 ? logicalDpiX() : 96.0;
-  return qRound(pixels * 1440.0 / dpi);
-}
+int frmRVKako::toTwips(int pixels) const { return pixelsToTwips(*this, pixels); }
 
 void frmRVKako::Form_Load() {
   Log::instance().SetFormName(kFormName);
@@ -153,9 +148,7 @@ void frmRVKako::Form_Load() {
   setMinimumSize(toPixels(kKakoMinWidth), toPixels(kKakoMinHeight));
   QSize screen(1920, 1080);
   if (QScreen* s = QGuiApplication::primaryScreen()) screen = s->size();
-  const KakoPlacement p = readKakoPlacement(toTwips(screen.width()), toTwips(screen.height()));
-  move(toPixels(p.left), toPixels(p.top));
-  resize(toPixels(p.width), toPixels(p.height));
+  applyPlacement(*this, readKakoPlacement(toTwips(screen.width()), toTwips(screen.height())));
   prompter().processEvents();
 }
 
@@ -327,14 +320,7 @@ void frmRVKako::mnuDefault_Click() {
 void frmRVKako::closeEvent(QCloseEvent* event) { Form_Unload(event); }
 
 void frmRVKako::Form_Unload(QCloseEvent* event) {
-  if (!isMinimized() && isVisible()) {
-    KakoPlacement p;
-    p.left = toTwips(x());
-    p.top = toTwips(y());
-    p.width = toTwips(width());
-    p.height = toTwips(height());
-    saveKakoPlacement(p);
-  }
+  if (!isMinimized() && isVisible()) saveKakoPlacement(placementOf(*this));
   hide();
   // Until the main window unloads the window only hides, keeping its list
   // for the next opening.
