@@ -1,6 +1,7 @@
 // The race check dialog's widgets and events.
 #include "dialogs/ui/frmRVCheckRace.h"
 
+#include "platform/ui/WindowsColour.h"
 #include "ui_frmRVCheckRace.h"
 
 #include <QColorDialog>
@@ -15,13 +16,7 @@ const QString kOpenProcedure = QStringLiteral("mnuEditCheck_Click");
 const QString kSaveProcedure = QStringLiteral("tlbMain_ButtonClick");
 const QString kSaveFailedText = QStringLiteral("保存できませんでした。");
 
-// Windows colour values hold red in the lowest byte.
-QColor toQColor(qint64 value) {
-  return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
-}
 constexpr int kShortCommentColumnLength = 255;
-
-qint64 toColourValue(const QColor& c) { return c.red() | (c.green() << 8) | (c.blue() << 16); }
 
 QColor chooseWithDialog(const QColor& initial, QWidget* parent) { return QColorDialog::getColor(initial, parent); }
 
@@ -106,22 +101,22 @@ void frmRVCheckRace::tlbMain_ButtonClick(const QString& key) {
 
 void frmRVCheckRace::cmdForeColor_Click() {
   // A cancelled chooser gives back the colour it started with.
-  const QColor chosen = m_chooser(toQColor(m_colours.fore), this);
-  if (chosen.isValid()) m_colours.fore = toColourValue(chosen);
+  const QColor chosen = m_chooser(colourFromWindows(quint32(m_colours.fore)), this);
+  if (chosen.isValid()) m_colours.fore = colourToWindows(chosen);
   checkRaceState().LastCheckForeColor = m_colours.fore;
   showColours();
 }
 
 void frmRVCheckRace::cmdBackColor_Click() {
-  const QColor chosen = m_chooser(toQColor(m_colours.back), this);
-  if (chosen.isValid()) m_colours.back = toColourValue(chosen);
+  const QColor chosen = m_chooser(colourFromWindows(quint32(m_colours.back)), this);
+  if (chosen.isValid()) m_colours.back = colourToWindows(chosen);
   checkRaceState().LastCheckBackColor = m_colours.back;
   showColours();
 }
 
 void frmRVCheckRace::showColours() {
   // The box's editing field shows the mark as the race card will.
-  const QColor fore = toQColor(m_colours.fore), back = toQColor(m_colours.back);
+  const QColor fore = colourFromWindows(quint32(m_colours.fore)), back = colourFromWindows(quint32(m_colours.back));
   m_ui->cmbCheck->lineEdit()->setStyleSheet(QStringLiteral("QLineEdit { color: %1; background-color: %2; }")
                                                 .arg(fore.name(), back.name()));
 }

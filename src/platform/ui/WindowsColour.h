@@ -11,4 +11,7 @@ inline QColor colourFromWindows(quint32 value) {
   return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
 }
 
+// The reverse, for a colour the user picked.
+inline qint64 colourToWindows(const QColor& c) { return c.red() | (c.green() << 8) | (c.blue() << 16); }
+
 }  // namespace rv
