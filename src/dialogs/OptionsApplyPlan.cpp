@@ -1,5 +1,6 @@
 #include "dialogs/OptionsApplyPlan.h"
 
+#include "jet/JetError.h"
 #include "platform/AppState.h"
 #include "platform/Log.h"
 #include "platform/Prompter.h"
@@ -16,8 +17,6 @@ namespace rv {
 namespace {
 
 const QString kSource = QStringLiteral("cmdApply_Click");
-// Error number of a file that cannot be written, as the runtime reports it.
-constexpr int kErrPathFileAccess = 75;
 
 const QStringList& vozaDatabaseFiles() {
   static const QStringList files{QStringLiteral("voza_this.mdb"), QStringLiteral("voza_data.mdb"),
@@ -213,7 +212,7 @@ OptionsApplyOutcome applyOptions(const OptionsValues& shown, const OptionsApplyH
   for (const auto& [path, writes] : {std::pair{vozaIniPath(), plan.vozaWrites()},
                                      std::pair{rvIniPath(), plan.rvWrites()}}) {
     if (writes.isEmpty() || iniWriteStrings(path, writes)) continue;
-    logError(kSource, kErrPathFileAccess, QStringLiteral("設定ファイルに書き込めません (") + path + QLatin1Char(')'));
+    logError(kSource, jet::kPathFileAccess, QStringLiteral("設定ファイルに書き込めません (") + path + QLatin1Char(')'));
     showMessage(QStringLiteral("設定ファイルに書き込めませんでした (") + path + QLatin1Char(')'),
                 MsgIcon::Error);
     GetIniFile();

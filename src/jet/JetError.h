@@ -32,6 +32,7 @@ enum ErrorNumber : int {
   kInvalidProcedureCall = 5,   // bad argument (unknown Format pattern ...)
   kOverflow = 6,               // conversion result out of range (CInt of 40000 ...)
   kDivisionByZero = 11,
+  kPathFileAccess = 75,        // a file or folder that cannot be written or reached
   kInvalidUseOfNull = 94,      // conversion of a null (CInt(Null) ...)
   kNoCurrentRecord = 3021,
   kNotUpdatable = 3027,        // recordset or object cannot be updated

@@ -22,7 +22,6 @@ namespace {
 
 // Error numbers of the file operations of the original runtime.
 constexpr int kErrFileNotFound = 53;
-constexpr int kErrPathFileAccess = 75;
 
 const QString kBusyStatus = QStringLiteral("起動処理中です。しばらくお待ちください");
 
@@ -68,7 +67,7 @@ jet::Error OfferGenerationBackup() {
   const AppSettings& s = settings();
   QString driveError;
   const QString report = GetDriveReport(s.VozaDataPath, driveError);
-  if (report.isEmpty()) return jet::Error::make(kErrPathFileAccess, driveError);
+  if (report.isEmpty()) return jet::Error::make(jet::kPathFileAccess, driveError);
 
   MessageBox box;
   box.text = GenerationBackupQuestion(report);
@@ -110,7 +109,7 @@ jet::Error RefreshBakCopy(const QString& path) {
   }
   if (err.number == jet::kDiskFull) return err;  // the cause is what the user must know
   if (err)
-    return jet::Error::make(kErrPathFileAccess,
+    return jet::Error::make(jet::kPathFileAccess,
                             QStringLiteral("コピーできません。(") + path + " -> " + bak + ") " + err.text);
   return jet::Error::none();
 }

@@ -3,6 +3,7 @@
 #include "startup/RolloverCleanUp.h"
 
 #include "db/DbAccess.h"
+#include "jet/JetError.h"
 #include "platform/Log.h"
 #include "startup/Main.h"
 
@@ -13,7 +14,6 @@ namespace rv {
 namespace {
 
 constexpr int kErrObjectNotSet = 91;
-constexpr int kErrPathFileAccess = 75;
 constexpr int kKeyLength = 8;
 
 struct Pattern {
@@ -57,7 +57,7 @@ jet::Error cleanUpKind(jet::Database& db, const QDir& dir, RaceFileKind kind) {
       continue;
     }
     if (!QFile::remove(file.absoluteFilePath()))
-      return jet::Error::make(kErrPathFileAccess,
+      return jet::Error::make(jet::kPathFileAccess,
                               QStringLiteral("削除できません。(") + file.absoluteFilePath() + ")");
   }
   return jet::Error::none();

@@ -16,14 +16,6 @@
 
 namespace rv {
 
-namespace {
-
-// The runtime's "path/file access error" number, for a file that cannot be
-// written.
-constexpr int kErrPathFileAccess = 75;
-
-}  // namespace
-
 frmRVSelRace::frmRVSelRace(QWidget* parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::frmRVSelRace>()), m_model(new RaceSelectionModel(this)) {
   m_ui->setupUi(this);
@@ -90,7 +82,7 @@ void frmRVSelRace::sprSelRace_ButtonClicked(int column, int row) {
 bool frmRVSelRace::cmdApply_Click() {
   if (m_mode.isEmpty()) return false;
   if (!saveRaceSelection(m_mode, m_model->cells())) {
-    logError(QStringLiteral("cmdApply_Click"), kErrPathFileAccess,
+    logError(QStringLiteral("cmdApply_Click"), jet::kPathFileAccess,
              QStringLiteral("レース選択を書き込めません (") + vozaIniPath() + QLatin1Char(')'));
     showMessage(QStringLiteral("設定ファイルに書き込めませんでした (") + vozaIniPath() + QLatin1Char(')'),
                 MsgIcon::Error);
