@@ -102,7 +102,7 @@ bool AutoAcquisition::midnightRestart() {
   m_deferred.midnight = false;
   StopResidentProcess();
   if (m_hooks.adjustClock) m_hooks.adjustClock();
-  if (const jet::Error err = StartResidentProcess()) logError(kTimer, err.number, err.text);
+  RestartResidentProcess(kTimer);
   return true;
 }
 

@@ -70,10 +70,6 @@ bool dayHasRaces(const QString& day, const QString& procedure, bool& ok) {
   return loaded;
 }
 
-void restartResidentProcess(const QString& procedure) {
-  if (const jet::Error err = StartResidentProcess()) logError(procedure, err.number, err.text);
-}
-
 }  // namespace
 
 DataCommands::DataCommands(MainWindowHost& host, DataCommandHooks hooks) : m_host(host), m_hooks(std::move(hooks)) {}
@@ -132,7 +128,7 @@ void DataCommands::mnuPack_Click() {
     StopResidentProcess();
     GetVozaData(0);
     if (m_hooks.clockCommand) m_hooks.clockCommand();
-    restartResidentProcess(procedure);
+    RestartResidentProcess(procedure);
   }
   if (!ok) return finish();
 
@@ -142,7 +138,7 @@ void DataCommands::mnuPack_Click() {
     if (!dayHasRaces(tomorrow, procedure, ok) && ok) {
       StopResidentProcess();
       GetVozaData(1);
-      restartResidentProcess(procedure);
+      RestartResidentProcess(procedure);
     }
   }
   finish();

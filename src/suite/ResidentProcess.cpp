@@ -92,6 +92,10 @@ jet::Error StartResidentProcess() {
   return jet::Error::none();
 }
 
+void RestartResidentProcess(const QString& procedure) {
+  if (const jet::Error err = StartResidentProcess()) logError(procedure, err.number, err.text);
+}
+
 void StopResidentProcess() { StopResidentProcess(std::chrono::seconds(10)); }
 
 void StopResidentProcess(std::chrono::milliseconds limit) {
