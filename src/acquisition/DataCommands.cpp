@@ -16,6 +16,8 @@
 
 #include <QTime>
 
+#include <type_traits>
+
 namespace rv {
 
 namespace {
@@ -47,27 +49,33 @@ DbHandle openWorkingDatabase(const QString& procedure, bool& ok) {
   return db;
 }
 
+// Runs `read` on the working database, opened for it and closed after;
+// `ok` is false after a failure, logged under `procedure`.
+template <typename Read>
+std::invoke_result_t<Read, jet::Database&> readWorkingDatabase(const QString& procedure, bool& ok, Read read) {
+  DbHandle db = openWorkingDatabase(procedure, ok);
+  if (!ok) return {};
+  auto result = read(*db);
+  db->close();
+  return result;
+}
+
 // The days a per-day command asks for: today alone when today has races,
 // else every race day. `todayHasRaces` tells which. `ok` false after a
 // logged failure.
 QStringList todayOrEveryRaceDay(const QString& procedure, DayListText text, bool& todayHasRaces, bool& ok) {
   todayHasRaces = false;
-  DbHandle db = openWorkingDatabase(procedure, ok);
-  if (!ok) return {};
   const QString day = today();
-  todayHasRaces = raceDayLoaded(*db, day, procedure, ok);
-  QStringList days;
-  if (ok) days = todayHasRaces ? QStringList{day} : loadedRaceDays(*db, text, procedure, ok);
-  db->close();
+  const QStringList days = readWorkingDatabase(procedure, ok, [&](jet::Database& db) {
+    todayHasRaces = raceDayLoaded(db, day, procedure, ok);
+    if (!ok) return QStringList();
+    return todayHasRaces ? QStringList{day} : loadedRaceDays(db, text, procedure, ok);
+  });
   return ok ? days : QStringList();
 }
 
 bool dayHasRaces(const QString& day, const QString& procedure, bool& ok) {
-  DbHandle db = openWorkingDatabase(procedure, ok);
-  if (!ok) return false;
-  const bool loaded = raceDayLoaded(*db, day, procedure, ok);
-  db->close();
-  return loaded;
+  return readWorkingDatabase(procedure, ok, [&](jet::Database& db) { return raceDayLoaded(db, day, procedure, ok); });
 }
 
 }  // namespace
@@ -149,11 +157,8 @@ void DataCommands::mnuCY_Click() {
   const BusyGuard busy(procedure);
   if (refused(busy, procedure)) return;
   bool ok = false;
-  QStringList days;
-  if (DbHandle db = openWorkingDatabase(procedure, ok); ok) {
-    days = daysWithoutTrainingAnalysis(*db, procedure, ok);
-    db->close();
-  }
+  const QStringList days = readWorkingDatabase(
+      procedure, ok, [&](jet::Database& db) { return daysWithoutTrainingAnalysis(db, procedure, ok); });
   if (ok && !days.isEmpty()) {
     // No progress text of its own, but the window is busy while DeRuz runs
     // so that nothing else is started meanwhile.
@@ -215,11 +220,8 @@ void DataCommands::mnuOv_Click() {
   {
     const BusyFrame frame(m_host, m_hooks.setBusy, kOvText);
     bool ok = false;
-    QStringList days;
-    if (DbHandle db = openWorkingDatabase(procedure, ok); ok) {
-      days = loadedRaceDays(*db, DayListText::Plain, procedure, ok);
-      db->close();
-    }
+    const QStringList days = readWorkingDatabase(
+        procedure, ok, [&](jet::Database& db) { return loadedRaceDays(db, DayListText::Plain, procedure, ok); });
     for (const QString& day : days) download(QStringLiteral("OV"), day);
   }
   finish();
