@@ -25,6 +25,19 @@ constexpr int kTypeMismatch = 13;
 
 QString ymd(const QDate& day) { return day.toString(QStringLiteral("yyyyMMdd")); }
 
+// True when `busy` holds the mark, and the fetch runs now: `deferred` is
+// cleared. Otherwise `day` is kept in `deferred` for a later tick.
+bool runsNow(const BusyGuard& busy, const QString& procedure, QDate day, QDate& deferred) {
+  if (busy) {
+    deferred = QDate();
+    return true;
+  }
+  logProgress(procedure, QStringLiteral("処理中のコマンドの終了後に取得します (") + BusyGuard::runningCommand() +
+                             QLatin1Char(')'));
+  deferred = day;
+  return false;
+}
+
 }  // namespace
 
 AutoAcquisition::AutoAcquisition() = default;
@@ -144,13 +157,7 @@ bool AutoAcquisition::GetSeiseki(const QDateTime& minute) {
 
 void AutoAcquisition::fetchTyokuzen(QDate day) {
   const BusyGuard busy(kGetTyokuzen);
-  if (!busy) {
-    logProgress(kGetTyokuzen, QStringLiteral("処理中のコマンドの終了後に取得します (") +
-                                  BusyGuard::runningCommand() + QLatin1Char(')'));
-    m_deferred.tyokuzenDay = day;
-    return;
-  }
-  m_deferred.tyokuzenDay = QDate();
+  if (!runsNow(busy, kGetTyokuzen, day, m_deferred.tyokuzenDay)) return;
   m_tyokuzenDone = true;
   DownloadVozaData(QStringLiteral("TYBR"), ymd(day));
   if (m_hooks.recalcAfterTyokuzen) {
@@ -162,13 +169,7 @@ void AutoAcquisition::fetchTyokuzen(QDate day) {
 
 void AutoAcquisition::fetchSeiseki(QDate day) {
   const BusyGuard busy(kGetSeiseki);
-  if (!busy) {
-    logProgress(kGetSeiseki, QStringLiteral("処理中のコマンドの終了後に取得します (") +
-                                 BusyGuard::runningCommand() + QLatin1Char(')'));
-    m_deferred.seisekiDay = day;
-    return;
-  }
-  m_deferred.seisekiDay = QDate();
+  if (!runsNow(busy, kGetSeiseki, day, m_deferred.seisekiDay)) return;
   m_seisekiDone = true;
   DownloadVozaData(QStringLiteral("SEC"), ymd(day));
   DownloadVozaData(QStringLiteral("HJC"), ymd(day));
