@@ -74,7 +74,7 @@ void AcquisitionTest::loadRaceProgram(const QStringList& days, const QStringList
 }
 
 void AcquisitionTest::installRecorder() {
-  copyProgram(testenv::helperProgram(QStringLiteral("deruz_recorder")), install + QStringLiteral("/DeRuz.exe"));
+  copyProgram(testenv::helperProgram(QStringLiteral("args_recorder")), install + QStringLiteral("/DeRuz.exe"));
 }
 
 qint64 AcquisitionTest::startResidentProcess() {

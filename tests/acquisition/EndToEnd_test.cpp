@@ -131,7 +131,7 @@ TEST_F(AcquisitionEndToEnd, LastMinuteCommandBringsTodaysLastMinuteScoresAndFavo
 }
 
 TEST_F(AcquisitionEndToEnd, DataManagerCommandRecalculatesTheFavourites) {
-  installAs(testenv::helperProgram(QStringLiteral("deruz_recorder")), QStringLiteral("DeRuz.exe"));
+  installAs(testenv::helperProgram(QStringLiteral("args_recorder")), QStringLiteral("DeRuz.exe"));
   qputenv("RV_TEST_MARKER", (dir + QStringLiteral("/deruz.txt")).toLocal8Bit());
   table.run(QStringLiteral("mnuDEruz"));
   qunsetenv("RV_TEST_MARKER");
