@@ -3,6 +3,7 @@
 
 #include "deviation/DayFavourites.h"
 #include "deviation/HensaMenuCommands.h"
+#include "jet/DateConvert.h"
 #include "platform/AppState.h"
 #include "platform/BusyGuard.h"
 #include "platform/Clock.h"
@@ -22,8 +23,6 @@ const QString kTimer = QStringLiteral("timAuto_Timer");
 const QString kGetTyokuzen = QStringLiteral("GetTyokuzen");
 const QString kGetSeiseki = QStringLiteral("GetSeiseki");
 constexpr int kTypeMismatch = 13;
-
-QString ymd(const QDate& day) { return day.toString(QStringLiteral("yyyyMMdd")); }
 
 // True when `busy` holds the mark, and the fetch runs now: `deferred` is
 // cleared. Otherwise `day` is kept in `deferred` for a later tick.
@@ -135,7 +134,7 @@ bool AutoAcquisition::raceAtTarget(const QDateTime& minute, AutoBranch branch, c
   }
   reported.clear();
   QStringList keys;
-  if (!m_races.readRaceKeys(postedRaceQuery(ymd(minute.date()), *target), procedure, keys)) return false;
+  if (!m_races.readRaceKeys(postedRaceQuery(jet::ymdText(minute.date()), *target), procedure, keys)) return false;
   return !keys.isEmpty();
 }
 
@@ -159,7 +158,7 @@ void AutoAcquisition::fetchTyokuzen(QDate day) {
   const BusyGuard busy(kGetTyokuzen);
   if (!runsNow(busy, kGetTyokuzen, day, m_deferred.tyokuzenDay)) return;
   m_tyokuzenDone = true;
-  DownloadVozaData(QStringLiteral("TYBR"), ymd(day));
+  DownloadVozaData(QStringLiteral("TYBR"), jet::ymdText(day));
   if (m_hooks.recalcAfterTyokuzen) {
     m_hooks.recalcAfterTyokuzen();
   } else {
@@ -171,8 +170,8 @@ void AutoAcquisition::fetchSeiseki(QDate day) {
   const BusyGuard busy(kGetSeiseki);
   if (!runsNow(busy, kGetSeiseki, day, m_deferred.seisekiDay)) return;
   m_seisekiDone = true;
-  DownloadVozaData(QStringLiteral("SEC"), ymd(day));
-  DownloadVozaData(QStringLiteral("HJC"), ymd(day));
+  DownloadVozaData(QStringLiteral("SEC"), jet::ymdText(day));
+  DownloadVozaData(QStringLiteral("HJC"), jet::ymdText(day));
 }
 
 void AutoAcquisition::runDeferred() {

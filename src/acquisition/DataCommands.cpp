@@ -7,6 +7,7 @@
 #include "db/DbAccess.h"
 #include "deviation/DayFavourites.h"
 #include "deviation/HensaMenuCommands.h"
+#include "jet/DateConvert.h"
 #include "jet/JetError.h"
 #include "platform/BusyGuard.h"
 #include "platform/Clock.h"
@@ -36,7 +37,7 @@ const QString kFavouritesFailedText =
 // After 17:00 the pack command also fetches tomorrow's pack.
 const QTime kTomorrowFrom(17, 0);
 
-QString today() { return dayText(clock().now().date()); }
+QString today() { return jet::ymdText(clock().now().date()); }
 
 // Opens RV.mdb for a command; a failure is logged under `procedure`.
 DbHandle openWorkingDatabase(const QString& procedure, bool& ok) {
@@ -116,7 +117,7 @@ int DataCommands::recalcFavourites() {
 }
 
 void DataCommands::GetVozaData(int dayOffset) {
-  const QString day = dayText(clock().now().date().addDays(dayOffset));
+  const QString day = jet::ymdText(clock().now().date().addDays(dayOffset));
   const BusyFrame frame(m_host, m_hooks.setBusy, kPackText);
   download(QStringLiteral("VOZA"), day);
   m_host.SetCombo();
@@ -142,7 +143,7 @@ void DataCommands::mnuPack_Click() {
 
   const QDateTime now = clock().now();
   if (now.time() > kTomorrowFrom) {
-    const QString tomorrow = dayText(now.date().addDays(1));
+    const QString tomorrow = jet::ymdText(now.date().addDays(1));
     if (!dayHasRaces(tomorrow, procedure, ok) && ok) {
       StopResidentProcess();
       GetVozaData(1);

@@ -4,7 +4,6 @@
 
 #include "db/QueryRows.h"
 
-#include <QDate>
 
 namespace rv {
 
@@ -43,7 +42,5 @@ QStringList daysWithoutTrainingAnalysis(jet::Database& db, const QString& source
       "GROUP BY T番組データ.年月日 ");
   return firstColumn(db, sql, source, ok);
 }
-
-QString dayText(const QDate& date) { return date.toString(QStringLiteral("yyyyMMdd")); }
 
 }  // namespace rv

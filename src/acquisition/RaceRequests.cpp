@@ -5,6 +5,7 @@
 #include "acquisition/MinuteSchedule.h"
 #include "db/DbAccess.h"
 #include "db/QueryRows.h"
+#include "jet/DateConvert.h"
 #include "jet/JetError.h"
 #include "platform/Log.h"
 #include "platform/Prompter.h"
@@ -121,7 +122,7 @@ int OddsRequests::GetOdds(const QDateTime& minute, RaceQueries& races) {
       {AutoBranch::Odds, kSelectOdds, kRequestOdds, &m_reportedOdds},
       {AutoBranch::Weights, kSelectWeights, kRequestHorseWeights, &m_reportedWeights},
   };
-  const QString day = minute.date().toString(QStringLiteral("yyyyMMdd"));
+  const QString day = jet::ymdText(minute.date());
   QVector<NewRequest> requests;
   for (const Branch& b : branches) {
     const BranchSetting s = branchSetting(settings(), b.branch);
