@@ -4,7 +4,6 @@
 
 #include "db/QueryRows.h"
 
-
 namespace rv {
 
 namespace {
