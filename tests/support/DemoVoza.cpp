@@ -24,8 +24,7 @@ bool runDemoDataManager(const QStringList& args, const QString& workDir) {
 
 bool makeDemoVoza(const QString& folder, const QString& today, const QString& seed) {
   return runDemoDataManager({QStringLiteral("--init"), folder, QStringLiteral("--years"), QStringLiteral("1"),
-                             QStringLiteral("--today"), today, QStringLiteral("--seed"), seed},
-                            folder);
+                             QStringLiteral("--today"), today, QStringLiteral("--seed"), seed});
 }
 
 void pointSettingsAtVoza(const QString& voza, const QString& ownDir) {

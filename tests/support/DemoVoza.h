@@ -14,7 +14,8 @@ namespace testenv {
 bool runDemoDataManager(const QStringList& args, const QString& workDir = QString());
 
 // One year of demo VOZA files in `folder` for the week of `today`
-// (yyyymmdd), made from `seed`; run in `folder`. A failure as above.
+// (yyyymmdd), made from `seed` (the folder is made when missing). A failure
+// as above.
 bool makeDemoVoza(const QString& folder, const QString& today, const QString& seed);
 
 // Points the settings record at the VOZA files in `voza` and at the
