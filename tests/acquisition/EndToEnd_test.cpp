@@ -73,10 +73,7 @@ class AcquisitionEndToEnd : public ::testing::Test {
   }
 
   void installAs(const QString& program, const QString& name) {
-    const QString target = rv::appState().InstallDir + name;
-    QFile::remove(target);
-    ASSERT_TRUE(QFile::copy(program, target));
-    QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    testenv::installProgram(program, rv::appState().InstallDir + name);
   }
 
   long long count(const QString& sql) {
