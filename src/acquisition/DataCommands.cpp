@@ -88,7 +88,7 @@ bool DataCommands::refused(const BusyGuard& busy, const QString& procedure) {
     if (m_batchDepth == 0) m_failures.clear();
     return false;
   }
-  logProgress(procedure, QStringLiteral("処理中のため実行しません (") + BusyGuard::runningCommand() + u')');
+  logBusyRefusal(procedure);
   m_host.setStatusText(kBusyRefusedText);
   return true;
 }
