@@ -3,7 +3,7 @@
 // scores is all or nothing, and a switch that a kill interrupted after the
 // move is finished by the next start with its compaction and backup
 // question.
-#include "DemoVoza.h"
+#include "DemoInstall.h"
 #include "TestEnvironment.h"
 
 #include "jet/Database.h"
@@ -43,12 +43,7 @@ class InterruptedSwitch : public ::testing::Test {
   void SetUp() override {
     voza = testenv::freshDir(QStringLiteral("voza"));
     install = testenv::freshDir(QStringLiteral("install"));
-    ASSERT_TRUE(testenv::makeDemoVoza(voza, kFirstWeek, QStringLiteral("7")));
-    QFile::remove(rv::vozaIniPath());
-    ASSERT_TRUE(rv::iniWriteString(QStringLiteral("main"), QStringLiteral("DBDir"), voza, rv::vozaIniPath()));
-    for (const QString& program : {QStringLiteral("DeRuz.exe"), QStringLiteral("ZUVeru.exe")})
-      QFile::link(testenv::builtProgram(program), install + QLatin1Char('/') + program);
-    QFile::copy(QStringLiteral(RV_SOURCE_DIR "/data/RVAnalyze_init.mdb"), install + QStringLiteral("/RVAnalyze_init.mdb"));
+    ASSERT_NO_FATAL_FAILURE(makeDemoInstall(voza, install, kFirstWeek));
   }
 
   // One headless start in the install folder, killed at `killAt` when set.
