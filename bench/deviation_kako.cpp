@@ -35,18 +35,9 @@
 
 #include <cstdio>
 #include <functional>
-#include <ctime>
 #include <vector>
 
 namespace {
-
-// CPU time of this process (all threads) in nanoseconds: under a loaded
-// machine the wall time says little, the CPU time says what the run costs.
-qint64 cpuNs() {
-  timespec ts{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-  return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
 
 // Records the time at which each status text is shown.
 class TimingPrompter : public rv::Prompter {
@@ -56,7 +47,7 @@ class TimingPrompter : public rv::Prompter {
     std::fprintf(stderr, "message: %s\n", qPrintable(box.text));
     return rv::defaultAnswer(box);
   }
-  void status(const QString& text) override { marks.push_back({m_timer.nsecsElapsed(), cpuNs(), text}); }
+  void status(const QString& text) override { marks.push_back({m_timer.nsecsElapsed(), bench::cpuNs(), text}); }
   struct Mark {
     qint64 ns;
     qint64 cpu;
@@ -74,7 +65,7 @@ double sqliteSeconds(const QString& path, const QStringList& statements, double*
   sqlite3_open(path.toUtf8().constData(), &db);
   QElapsedTimer t;
   t.start();
-  const qint64 cpu0 = cpuNs();
+  const qint64 cpu0 = bench::cpuNs();
   for (const QString& sql : statements) {
     char* msg = nullptr;
     if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &msg) != SQLITE_OK) {
@@ -83,7 +74,7 @@ double sqliteSeconds(const QString& path, const QStringList& statements, double*
     }
   }
   const double s = t.nsecsElapsed() / 1e9;
-  if (cpuSeconds) *cpuSeconds = (cpuNs() - cpu0) / 1e9;
+  if (cpuSeconds) *cpuSeconds = (bench::cpuNs() - cpu0) / 1e9;
   sqlite3_close(db);
   return s;
 }
@@ -175,10 +166,10 @@ int main(int argc, char** argv) {
   TimingPrompter prompter(timer);
   rv::setPrompter(&prompter);
   timer.start();
-  const qint64 cpuStart = cpuNs();
+  const qint64 cpuStart = bench::cpuNs();
   const rv::HensaKakoOutcome outcome = rv::CalcHensaKako();
   const qint64 total = timer.nsecsElapsed();
-  const qint64 cpuTotal = cpuNs();
+  const qint64 cpuTotal = bench::cpuNs();
   rv::setPrompter(nullptr);
   if (outcome != rv::HensaKakoOutcome::Done) {
     std::fprintf(stderr, "CalcHensaKako did not finish\n");
@@ -190,10 +181,10 @@ int main(int argc, char** argv) {
   std::swap(firstMarks, prompter.marks);
   rv::setPrompter(&prompter);
   timer.restart();
-  const qint64 rerunCpuStart = cpuNs();
+  const qint64 rerunCpuStart = bench::cpuNs();
   const rv::HensaKakoOutcome rerunOutcome = rv::CalcHensaKako();
   const qint64 rerunTotal = timer.nsecsElapsed();
-  const qint64 rerunCpu = cpuNs() - rerunCpuStart;
+  const qint64 rerunCpu = bench::cpuNs() - rerunCpuStart;
   std::vector<TimingPrompter::Mark> rerunMarks;
   rv::setPrompter(nullptr);
   std::swap(rerunMarks, prompter.marks);
@@ -279,9 +270,9 @@ int main(int argc, char** argv) {
   auto timed = [](const char* what, const std::function<void()>& f) {
     QElapsedTimer t;
     t.start();
-    const qint64 cpu0 = cpuNs();
+    const qint64 cpu0 = bench::cpuNs();
     f();
-    std::printf("  %6.2f  %6.2f  %s\n", t.nsecsElapsed() / 1e9, (cpuNs() - cpu0) / 1e9, what);
+    std::printf("  %6.2f  %6.2f  %s\n", t.nsecsElapsed() / 1e9, (bench::cpuNs() - cpu0) / 1e9, what);
   };
   std::printf("start-up deviation work on this data:\n    wall     CPU\n");
   rv::setPrompter(&prompter);

@@ -14,14 +14,11 @@
 //   - a tick within a minute already worked off;
 // and reports the best and median wall times.
 #include "acquisition/AutoAcquisition.h"
-#include "platform/AppState.h"
 #include "platform/Clock.h"
 #include "settings/AppSettings.h"
-#include "startup/StartupSteps.h"
 #include "support/DemoWorld.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 
 #include <algorithm>
@@ -66,15 +63,7 @@ int main(int argc, char** argv) {
   QStringList args = app.arguments();
   if (!args.contains(QStringLiteral("--years"))) args << QStringLiteral("--years") << QStringLiteral("1");
   const bench::DemoWorld world = bench::parseDemoOptions(args, QStringLiteral("rv_bench_minute"));
-  bench::enterDemoFolder(world);
-  const QString install = world.dir + "/install";
-  QDir().mkpath(install);
-  if (!bench::ensureDemoData(world, QStringLiteral("20260614"))) return 1;
-  bench::pointSettingsAt(world, install);
-  rv::appState().InstallDir = install + "/";
-  QDir::setCurrent(install);
-  QFile::remove(rv::settings().RvMdbPath);
-  for (auto step : {rv::OwnDatabasesStep, rv::LinksStep}) step();
+  if (!bench::buildWorkingDatabase(world, QStringLiteral("20260614"))) return 1;
 
   SetClock clock;
   rv::setClock(&clock);

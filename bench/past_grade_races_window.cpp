@@ -14,30 +14,19 @@
 #include "pastraces/PastRaceList.h"
 #include "pastraces/PastRaceSource.h"
 #include "pastraces/ui/frmRVKako.h"
-#include "platform/AppState.h"
 #include "services/MainWindowHost.h"
 #include "settings/AppSettings.h"
-#include "startup/StartupSteps.h"
-#include "jet/DatabaseFiles.h"
 #include "support/DemoWorld.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QProgressBar>
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <vector>
 
 namespace {
-
-qint64 cpuNs() {
-  timespec ts{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-  return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
 
 struct Times {
   std::vector<double> wall, cpu;
@@ -92,15 +81,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   const bench::DemoWorld world = bench::parseDemoOptions(app.arguments(), QStringLiteral("rv_bench_kako"));
-  bench::enterDemoFolder(world);
-  const QString install = world.dir + "/install";
-  QDir().mkpath(install);
-  if (!bench::ensureDemoData(world, QStringLiteral("20260614"))) return 1;
-  bench::pointSettingsAt(world, install);
-  rv::appState().InstallDir = install + "/";
-  QDir::setCurrent(install);
-  jet::removeDatabaseFile(rv::settings().RvMdbPath);
-  for (auto step : {rv::OwnDatabasesStep, rv::LinksStep}) step();
+  if (!bench::buildWorkingDatabase(world, QStringLiteral("20260614"))) return 1;
 
   // The list alone, with the progress counted as the window takes it.
   Times list;
@@ -109,14 +90,14 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 7; ++i) {
     QElapsedTimer t;
     t.start();
-    const qint64 c0 = cpuNs();
+    const qint64 c0 = bench::cpuNs();
     steps = 0;
     const rv::PastRaceFillResult r = rv::fillPastRaceList(rv::settings().RvMdbPath, days, [&](int, int total) {
       rows = total;
       ++steps;
     });
     list.wall.push_back(t.nsecsElapsed() / 1e6);
-    list.cpu.push_back((cpuNs() - c0) / 1e6);
+    list.cpu.push_back((bench::cpuNs() - c0) / 1e6);
     if (r != rv::PastRaceFillResult::Filled) std::fprintf(stderr, "the fill did not succeed\n");
   }
   std::printf("rows %d  days %d  progress steps %d\n", rows, days.size(), steps);
@@ -142,11 +123,11 @@ int main(int argc, char** argv) {
     watch.paints = 0;
     watch.longest = 0;
     watch.clock.start();
-    const qint64 c0 = cpuNs();
+    const qint64 c0 = bench::cpuNs();
     window.ViewData();
     QApplication::processEvents();
     shown.wall.push_back(watch.clock.nsecsElapsed() / 1e6);
-    shown.cpu.push_back((cpuNs() - c0) / 1e6);
+    shown.cpu.push_back((bench::cpuNs() - c0) / 1e6);
     paints = watch.paints;
     longest = watch.longest;
   }

@@ -10,32 +10,20 @@
 // each, and reports the best and median wall and CPU times.
 #include "jet/DateConvert.h"
 #include "jet/Database.h"
-#include "jet/DatabaseFiles.h"
 #include "mainscreen/RaceCardFill.h"
-#include "platform/AppState.h"
 #include "platform/Prompter.h"
 #include "settings/AppSettings.h"
-#include "startup/StartupSteps.h"
 #include "support/DemoWorld.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <vector>
 
 namespace {
-
-qint64 cpuNs() {
-  timespec ts{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-  return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
 
 QString scalar(const QString& sql) {
   jet::Error err;
@@ -54,10 +42,10 @@ void timeFill(const char* label, const QString& ymd) {
   for (int i = 0; i < 9; ++i) {
     QElapsedTimer t;
     t.start();
-    const qint64 c0 = cpuNs();
+    const qint64 c0 = bench::cpuNs();
     const rv::FillResult r = model.ViewData(text, rv::CardView::RaceCard);
     wall.push_back(t.nsecsElapsed() / 1e6);
-    cpu.push_back((cpuNs() - c0) / 1e6);
+    cpu.push_back((bench::cpuNs() - c0) / 1e6);
     if (r != rv::FillResult::Filled) std::fprintf(stderr, "%s: the fill did not succeed\n", label);
   }
   std::sort(wall.begin(), wall.end());
@@ -71,16 +59,8 @@ void timeFill(const char* label, const QString& ymd) {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const bench::DemoWorld world = bench::parseDemoOptions(app.arguments(), QStringLiteral("rv_bench_card"));
-  bench::enterDemoFolder(world);
-  const QString install = world.dir + "/install";
-  QDir().mkpath(install);
-  if (!bench::ensureDemoData(world, QStringLiteral("20260614"))) return 1;
-  bench::pointSettingsAt(world, install);
+  if (!bench::buildWorkingDatabase(world, QStringLiteral("20260614"))) return 1;
   rv::AppSettings& s = rv::settings();
-  rv::appState().InstallDir = install + "/";
-  QDir::setCurrent(install);
-  jet::removeDatabaseFile(s.RvMdbPath);
-  for (auto step : {rv::OwnDatabasesStep, rv::LinksStep}) step();
 
   jet::Error err;
   auto db = jet::Database::open(s.RvMdbPath, err);

@@ -3,7 +3,10 @@
 // kept in DIR for the next run), and the settings record pointed at them.
 #pragma once
 
+#include "jet/DatabaseFiles.h"
+#include "platform/AppState.h"
 #include "settings/AppSettings.h"
+#include "startup/StartupSteps.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,6 +16,7 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <ctime>
 
 namespace bench {
 
@@ -74,6 +78,31 @@ inline void pointSettingsAt(const DemoWorld& w, const QString& ownDir) {
   s.HensaMdbPath = ownDir + QStringLiteral("/RVHensaD.mdb");
   s.ViewMdbPath = ownDir + QStringLiteral("/RVViewD.mdb");
   s.AnalyzeMdbPath = ownDir + QStringLiteral("/RVAnalyze.mdb");
+}
+
+// Makes dir/install the install folder and the current folder, with the
+// demo data of the week of `today` and the settings pointed at them, and
+// builds the working database anew with its code tables and links as the
+// start-up does. False when the data manager failed.
+inline bool buildWorkingDatabase(const DemoWorld& w, const QString& today) {
+  enterDemoFolder(w);
+  const QString install = w.dir + QStringLiteral("/install");
+  QDir().mkpath(install);
+  if (!ensureDemoData(w, today)) return false;
+  pointSettingsAt(w, install);
+  rv::appState().InstallDir = install + QLatin1Char('/');
+  QDir::setCurrent(install);
+  jet::removeDatabaseFile(rv::settings().RvMdbPath);
+  for (auto step : {rv::OwnDatabasesStep, rv::LinksStep}) step();
+  return true;
+}
+
+// CPU time of this process (all threads) in nanoseconds: under a loaded
+// machine the wall time says little, the CPU time says what the run costs.
+inline qint64 cpuNs() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
 }  // namespace bench

@@ -72,12 +72,12 @@ QString raceAcquisitionTip(const QString& raceKey) {
                                QStringLiteral("SELECT 発走時間, 開催区分 FROM T番組データ WHERE レースキー = ") +
                                    jet::sqlQuote(raceKey),
                                kSource, race);
+  QVector<RequestRow> rows;
+  const bool requestsRead = read && !race.isEmpty() && requestRowsOf(*db, raceKey, kSource, rows);
   db->close();
-  if (!read || race.isEmpty()) return QString();
+  if (!requestsRead) return QString();
   const QString postTime = text(race.first().value(0));
   const QString side = sideLetter(text(race.first().value(1)));
-  QVector<RequestRow> rows;
-  if (!requestRowsOf(raceKey, kSource, rows)) return QString();
   return acquisitionPlanLine(settings(), postTime,
                              [&](const QString& kind) { return selectionValue(selectionKey(kind, side, raceKey)); }) +
          QLatin1Char('\n') + requestHistoryLine(rows);

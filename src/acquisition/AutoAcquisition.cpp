@@ -3,6 +3,7 @@
 
 #include "deviation/DayFavourites.h"
 #include "deviation/HensaMenuCommands.h"
+#include "jet/DateConvert.h"
 #include "platform/AppState.h"
 #include "platform/BusyGuard.h"
 #include "platform/Clock.h"
@@ -23,7 +24,18 @@ const QString kGetTyokuzen = QStringLiteral("GetTyokuzen");
 const QString kGetSeiseki = QStringLiteral("GetSeiseki");
 constexpr int kTypeMismatch = 13;
 
-QString ymd(const QDate& day) { return day.toString(QStringLiteral("yyyyMMdd")); }
+// True when `busy` holds the mark, and the fetch runs now: `deferred` is
+// cleared. Otherwise `day` is kept in `deferred` for a later tick.
+bool runsNow(const BusyGuard& busy, const QString& procedure, QDate day, QDate& deferred) {
+  if (busy) {
+    deferred = QDate();
+    return true;
+  }
+  logProgress(procedure, QStringLiteral("処理中のコマンドの終了後に取得します (") + BusyGuard::runningCommand() +
+                             QLatin1Char(')'));
+  deferred = day;
+  return false;
+}
 
 }  // namespace
 
@@ -102,7 +114,7 @@ bool AutoAcquisition::midnightRestart() {
   m_deferred.midnight = false;
   StopResidentProcess();
   if (m_hooks.adjustClock) m_hooks.adjustClock();
-  if (const jet::Error err = StartResidentProcess()) logError(kTimer, err.number, err.text);
+  RestartResidentProcess(kTimer);
   return true;
 }
 
@@ -122,7 +134,7 @@ bool AutoAcquisition::raceAtTarget(const QDateTime& minute, AutoBranch branch, c
   }
   reported.clear();
   QStringList keys;
-  if (!m_races.readRaceKeys(postedRaceQuery(ymd(minute.date()), *target), procedure, keys)) return false;
+  if (!m_races.readRaceKeys(postedRaceQuery(jet::ymdText(minute.date()), *target), procedure, keys)) return false;
   return !keys.isEmpty();
 }
 
@@ -144,15 +156,9 @@ bool AutoAcquisition::GetSeiseki(const QDateTime& minute) {
 
 void AutoAcquisition::fetchTyokuzen(QDate day) {
   const BusyGuard busy(kGetTyokuzen);
-  if (!busy) {
-    logProgress(kGetTyokuzen, QStringLiteral("処理中のコマンドの終了後に取得します (") +
-                                  BusyGuard::runningCommand() + QLatin1Char(')'));
-    m_deferred.tyokuzenDay = day;
-    return;
-  }
-  m_deferred.tyokuzenDay = QDate();
+  if (!runsNow(busy, kGetTyokuzen, day, m_deferred.tyokuzenDay)) return;
   m_tyokuzenDone = true;
-  DownloadVozaData(QStringLiteral("TYBR"), ymd(day));
+  DownloadVozaData(QStringLiteral("TYBR"), jet::ymdText(day));
   if (m_hooks.recalcAfterTyokuzen) {
     m_hooks.recalcAfterTyokuzen();
   } else {
@@ -162,16 +168,10 @@ void AutoAcquisition::fetchTyokuzen(QDate day) {
 
 void AutoAcquisition::fetchSeiseki(QDate day) {
   const BusyGuard busy(kGetSeiseki);
-  if (!busy) {
-    logProgress(kGetSeiseki, QStringLiteral("処理中のコマンドの終了後に取得します (") +
-                                 BusyGuard::runningCommand() + QLatin1Char(')'));
-    m_deferred.seisekiDay = day;
-    return;
-  }
-  m_deferred.seisekiDay = QDate();
+  if (!runsNow(busy, kGetSeiseki, day, m_deferred.seisekiDay)) return;
   m_seisekiDone = true;
-  DownloadVozaData(QStringLiteral("SEC"), ymd(day));
-  DownloadVozaData(QStringLiteral("HJC"), ymd(day));
+  DownloadVozaData(QStringLiteral("SEC"), jet::ymdText(day));
+  DownloadVozaData(QStringLiteral("HJC"), jet::ymdText(day));
 }
 
 void AutoAcquisition::runDeferred() {

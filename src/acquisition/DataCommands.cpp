@@ -7,6 +7,7 @@
 #include "db/DbAccess.h"
 #include "deviation/DayFavourites.h"
 #include "deviation/HensaMenuCommands.h"
+#include "jet/DateConvert.h"
 #include "jet/JetError.h"
 #include "platform/BusyGuard.h"
 #include "platform/Clock.h"
@@ -15,6 +16,8 @@
 #include "suite/ResidentProcess.h"
 
 #include <QTime>
+
+#include <type_traits>
 
 namespace rv {
 
@@ -34,7 +37,7 @@ const QString kFavouritesFailedText =
 // After 17:00 the pack command also fetches tomorrow's pack.
 const QTime kTomorrowFrom(17, 0);
 
-QString today() { return dayText(clock().now().date()); }
+QString today() { return jet::ymdText(clock().now().date()); }
 
 // Opens RV.mdb for a command; a failure is logged under `procedure`.
 DbHandle openWorkingDatabase(const QString& procedure, bool& ok) {
@@ -47,31 +50,33 @@ DbHandle openWorkingDatabase(const QString& procedure, bool& ok) {
   return db;
 }
 
+// Runs `read` on the working database, opened for it and closed after;
+// `ok` is false after a failure, logged under `procedure`.
+template <typename Read>
+std::invoke_result_t<Read, jet::Database&> readWorkingDatabase(const QString& procedure, bool& ok, Read read) {
+  DbHandle db = openWorkingDatabase(procedure, ok);
+  if (!ok) return {};
+  auto result = read(*db);
+  db->close();
+  return result;
+}
+
 // The days a per-day command asks for: today alone when today has races,
 // else every race day. `todayHasRaces` tells which. `ok` false after a
 // logged failure.
 QStringList todayOrEveryRaceDay(const QString& procedure, DayListText text, bool& todayHasRaces, bool& ok) {
   todayHasRaces = false;
-  DbHandle db = openWorkingDatabase(procedure, ok);
-  if (!ok) return {};
   const QString day = today();
-  todayHasRaces = raceDayLoaded(*db, day, procedure, ok);
-  QStringList days;
-  if (ok) days = todayHasRaces ? QStringList{day} : loadedRaceDays(*db, text, procedure, ok);
-  db->close();
+  const QStringList days = readWorkingDatabase(procedure, ok, [&](jet::Database& db) {
+    todayHasRaces = raceDayLoaded(db, day, procedure, ok);
+    if (!ok) return QStringList();
+    return todayHasRaces ? QStringList{day} : loadedRaceDays(db, text, procedure, ok);
+  });
   return ok ? days : QStringList();
 }
 
 bool dayHasRaces(const QString& day, const QString& procedure, bool& ok) {
-  DbHandle db = openWorkingDatabase(procedure, ok);
-  if (!ok) return false;
-  const bool loaded = raceDayLoaded(*db, day, procedure, ok);
-  db->close();
-  return loaded;
-}
-
-void restartResidentProcess(const QString& procedure) {
-  if (const jet::Error err = StartResidentProcess()) logError(procedure, err.number, err.text);
+  return readWorkingDatabase(procedure, ok, [&](jet::Database& db) { return raceDayLoaded(db, day, procedure, ok); });
 }
 
 }  // namespace
@@ -83,7 +88,7 @@ bool DataCommands::refused(const BusyGuard& busy, const QString& procedure) {
     if (m_batchDepth == 0) m_failures.clear();
     return false;
   }
-  logProgress(procedure, QStringLiteral("処理中のため実行しません (") + BusyGuard::runningCommand() + u')');
+  logBusyRefusal(procedure);
   m_host.setStatusText(kBusyRefusedText);
   return true;
 }
@@ -112,7 +117,7 @@ int DataCommands::recalcFavourites() {
 }
 
 void DataCommands::GetVozaData(int dayOffset) {
-  const QString day = dayText(clock().now().date().addDays(dayOffset));
+  const QString day = jet::ymdText(clock().now().date().addDays(dayOffset));
   const BusyFrame frame(m_host, m_hooks.setBusy, kPackText);
   download(QStringLiteral("VOZA"), day);
   m_host.SetCombo();
@@ -132,17 +137,17 @@ void DataCommands::mnuPack_Click() {
     StopResidentProcess();
     GetVozaData(0);
     if (m_hooks.clockCommand) m_hooks.clockCommand();
-    restartResidentProcess(procedure);
+    RestartResidentProcess(procedure);
   }
   if (!ok) return finish();
 
   const QDateTime now = clock().now();
   if (now.time() > kTomorrowFrom) {
-    const QString tomorrow = dayText(now.date().addDays(1));
+    const QString tomorrow = jet::ymdText(now.date().addDays(1));
     if (!dayHasRaces(tomorrow, procedure, ok) && ok) {
       StopResidentProcess();
       GetVozaData(1);
-      restartResidentProcess(procedure);
+      RestartResidentProcess(procedure);
     }
   }
   finish();
@@ -153,11 +158,8 @@ void DataCommands::mnuCY_Click() {
   const BusyGuard busy(procedure);
   if (refused(busy, procedure)) return;
   bool ok = false;
-  QStringList days;
-  if (DbHandle db = openWorkingDatabase(procedure, ok); ok) {
-    days = daysWithoutTrainingAnalysis(*db, procedure, ok);
-    db->close();
-  }
+  const QStringList days = readWorkingDatabase(
+      procedure, ok, [&](jet::Database& db) { return daysWithoutTrainingAnalysis(db, procedure, ok); });
   if (ok && !days.isEmpty()) {
     // No progress text of its own, but the window is busy while DeRuz runs
     // so that nothing else is started meanwhile.
@@ -219,11 +221,8 @@ void DataCommands::mnuOv_Click() {
   {
     const BusyFrame frame(m_host, m_hooks.setBusy, kOvText);
     bool ok = false;
-    QStringList days;
-    if (DbHandle db = openWorkingDatabase(procedure, ok); ok) {
-      days = loadedRaceDays(*db, DayListText::Plain, procedure, ok);
-      db->close();
-    }
+    const QStringList days = readWorkingDatabase(
+        procedure, ok, [&](jet::Database& db) { return loadedRaceDays(db, DayListText::Plain, procedure, ok); });
     for (const QString& day : days) download(QStringLiteral("OV"), day);
   }
   finish();

@@ -4,8 +4,6 @@
 
 #include "db/QueryRows.h"
 
-#include <QDate>
-
 namespace rv {
 
 namespace {
@@ -43,7 +41,5 @@ QStringList daysWithoutTrainingAnalysis(jet::Database& db, const QString& source
       "GROUP BY T番組データ.年月日 ");
   return firstColumn(db, sql, source, ok);
 }
-
-QString dayText(const QDate& date) { return date.toString(QStringLiteral("yyyyMMdd")); }
 
 }  // namespace rv

@@ -26,7 +26,4 @@ QStringList loadedRaceDays(jet::Database& db, DayListText text, const QString& s
 // `T調教分析データ`.
 QStringList daysWithoutTrainingAnalysis(jet::Database& db, const QString& source, bool& ok);
 
-// `date` as yyyymmdd.
-QString dayText(const QDate& date);
-
 }  // namespace rv

@@ -5,6 +5,7 @@
 #include "acquisition/MinuteSchedule.h"
 #include "db/DbAccess.h"
 #include "db/QueryRows.h"
+#include "jet/DateConvert.h"
 #include "jet/JetError.h"
 #include "platform/Log.h"
 #include "platform/Prompter.h"
@@ -121,7 +122,7 @@ int OddsRequests::GetOdds(const QDateTime& minute, RaceQueries& races) {
       {AutoBranch::Odds, kSelectOdds, kRequestOdds, &m_reportedOdds},
       {AutoBranch::Weights, kSelectWeights, kRequestHorseWeights, &m_reportedWeights},
   };
-  const QString day = minute.date().toString(QStringLiteral("yyyyMMdd"));
+  const QString day = jet::ymdText(minute.date());
   QVector<NewRequest> requests;
   for (const Branch& b : branches) {
     const BranchSetting s = branchSetting(settings(), b.branch);
@@ -150,17 +151,13 @@ int OddsRequests::GetOdds(const QDateTime& minute, RaceQueries& races) {
   return int(requests.size());
 }
 
-bool requestRowsOf(const QString& raceKey, const QString& source, QVector<RequestRow>& rows) {
-  bool ok = false;
-  DbHandle db = DBOpn(settings().RvMdbPath, ok);
-  if (!ok || !db) return false;
+bool requestRowsOf(jet::Database& db, const QString& raceKey, const QString& source, QVector<RequestRow>& rows) {
   QVector<Row> read;
-  const bool done = selectRows(*db,
-                               QStringLiteral("SELECT ID, MODE, 処理日時 FROM PAT通信tbl WHERE レースキー = ") +
-                                   jet::sqlQuote(raceKey) + QStringLiteral(" AND MODE IN (4, 6, 7) ORDER BY ID"),
-                               source, read);
-  db->close();
-  if (!done) return false;
+  if (!selectRows(db,
+                  QStringLiteral("SELECT ID, MODE, 処理日時 FROM PAT通信tbl WHERE レースキー = ") +
+                      jet::sqlQuote(raceKey) + QStringLiteral(" AND MODE IN (4, 6, 7) ORDER BY ID"),
+                  source, read))
+    return false;
   for (const Row& r : read) {
     RequestRow row;
     row.id = r.value(0).toLongLong();

@@ -83,8 +83,8 @@ struct RequestRow {
   QDateTime handledAt;  // 処理日時; invalid while the row waits
 };
 
-// The rows of MODE 4, 6 and 7 for `raceKey`, oldest first. False on an
-// error (logged under `source`).
-bool requestRowsOf(const QString& raceKey, const QString& source, QVector<RequestRow>& rows);
+// The rows of MODE 4, 6 and 7 for `raceKey` in the working database `db`,
+// oldest first. False on an error (logged under `source`).
+bool requestRowsOf(jet::Database& db, const QString& raceKey, const QString& source, QVector<RequestRow>& rows);
 
 }  // namespace rv

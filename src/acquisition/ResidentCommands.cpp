@@ -15,7 +15,7 @@ bool mnuExitProcess_Click() {
   const QString procedure = QStringLiteral("mnuExitProcess_Click");
   const BusyGuard busy(procedure);
   if (!busy) {
-    logProgress(procedure, QStringLiteral("処理中のため実行しません (") + BusyGuard::runningCommand() + QLatin1Char(')'));
+    logBusyRefusal(procedure);
     prompter().status(kBusyRefusedText);
     return false;
   }

@@ -39,7 +39,7 @@ namespace {
 // Another long command runs (its waits let this one arrive): the status
 // line says so and nothing else happens.
 void refuseWhileBusy(const QString& source) {
-  logProgress(source, QStringLiteral("処理中のため実行しません (") + BusyGuard::runningCommand() + QLatin1Char(')'));
+  logBusyRefusal(source);
   prompter().status(kBusyRefusedText);
 }
 

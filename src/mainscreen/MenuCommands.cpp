@@ -123,7 +123,7 @@ void MenuCommands::mnuDEruz_Click() {
   setBusy(true);
   StopResidentProcess();
   ExecDEruz(DeruzWait::UntilEnded);
-  restartResidentProcess(procedure);
+  RestartResidentProcess(procedure);
   mnuClock_Click();
   m_host.SetCombo();
   // The refilled list stands on its first entry (the newest day) without
@@ -148,7 +148,7 @@ CommandOutcome MenuCommands::mnuCompaction_Click() {
              QStringLiteral("データベース最適化に失敗したため終了します。"));
     return CommandOutcome::EndProgram;
   }
-  restartResidentProcess(QStringLiteral("mnuCompaction_Click"));
+  RestartResidentProcess(QStringLiteral("mnuCompaction_Click"));
   return CommandOutcome::Done;
 }
 
@@ -158,7 +158,7 @@ void MenuCommands::mnuBackup_Click() {
   StopResidentProcess();
   int r = 0;
   m_services.op15(r);
-  restartResidentProcess(QStringLiteral("mnuBackup_Click"));
+  RestartResidentProcess(QStringLiteral("mnuBackup_Click"));
 }
 
 void MenuCommands::mnuCheckUmaToday_Click() {
@@ -203,10 +203,6 @@ QString MenuCommands::aboutText() {
 void MenuCommands::mnuAbout_Click() {
   showMessage(aboutText(), MsgIcon::Information, MsgButtons::Ok, 0,
               QStringLiteral("バージョン情報 - ") + kAppTitle);
-}
-
-void MenuCommands::restartResidentProcess(const QString& procedure) {
-  if (const jet::Error err = StartResidentProcess()) logError(procedure, err.number, err.text);
 }
 
 void MenuCommands::setBusy(bool busy) {

@@ -76,7 +76,6 @@ class MenuCommands {
   CommandOutcome vozaButton(const CommandTable& table);
   void raceNameSearch();   // operation 18
   void horseNameSearch();  // operation 17
-  void restartResidentProcess(const QString& procedure);
   void setBusy(bool busy);
 
   MainWindowHost& m_host;

@@ -2,6 +2,8 @@
 // user-interface thread, so a plain flag is enough.
 #include "platform/BusyGuard.h"
 
+#include "platform/Log.h"
+
 namespace rv {
 
 namespace {
@@ -34,5 +36,9 @@ BusyGuard::~BusyGuard() {
 bool BusyGuard::busy() { return taken(); }
 
 QString BusyGuard::runningCommand() { return holder(); }
+
+void logBusyRefusal(const QString& procedure) {
+  logProgress(procedure, QStringLiteral("処理中のため実行しません (") + BusyGuard::runningCommand() + QLatin1Char(')'));
+}
 
 }  // namespace rv

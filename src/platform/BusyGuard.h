@@ -40,4 +40,8 @@ class BusyGuard {
   bool m_held = false;
 };
 
+// Logs under `procedure` that it was not run because runningCommand() holds
+// the mark; the caller then shows kBusyRefusedText.
+void logBusyRefusal(const QString& procedure);
+
 }  // namespace rv

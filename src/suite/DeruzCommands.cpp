@@ -11,6 +11,9 @@ namespace {
 
 // DeRuz is shown without being activated (show code 4).
 
+// The data manager in the install folder, as one word of a command line.
+QString deruzProgram() { return quoteCommandWord(appState().InstallDir + QStringLiteral("DeRuz.exe")); }
+
 // Runs one DeRuz command line. The wait is a local event loop
 // (ChildProcess): the window repaints and timers tick while DeRuz works.
 // DeRuz reads nothing from its standard input, so the pipe's write end is
@@ -32,12 +35,11 @@ DeruzRun runDeruz(const QString& commandLine, DeruzWait wait) {
 }  // namespace
 
 QString deruzCommandLine(const QString& kind, const QString& day) {
-  return quoteCommandWord(appState().InstallDir + QStringLiteral("DeRuz.exe")) + u' ' + quoteCommandWord(kind) +
-         QStringLiteral(" 0 ") + quoteCommandWord(day);
+  return deruzProgram() + u' ' + quoteCommandWord(kind) + QStringLiteral(" 0 ") + quoteCommandWord(day);
 }
 
 void ExecDEruz(DeruzWait wait) {
-  const QString commandLine = quoteCommandWord(appState().InstallDir + QStringLiteral("DeRuz.exe"));
+  const QString commandLine = deruzProgram();
   if (!runDeruz(commandLine, wait).started)
     logError(QStringLiteral("ExecDEruz"), 53, QStringLiteral("ファイルが見つかりません。(") + commandLine + QLatin1Char(')'));
 }

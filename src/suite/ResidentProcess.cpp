@@ -3,6 +3,7 @@
 #include "suite/ResidentProcess.h"
 
 #include "db/DbAccess.h"
+#include "jet/DateConvert.h"
 #include "platform/ChildProcess.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
@@ -45,7 +46,7 @@ long long racesOfToday(jet::Error& err) {
                            QStringLiteral("データベースを開けません。(") + settings().RvMdbPath + ")");
     return -1;
   }
-  const QString today = clock().now().toString(QStringLiteral("yyyyMMdd"));
+  const QString today = jet::ymdText(clock().now().date());
   RsHandle rs = TBOpr(*db,
                       QStringLiteral("SELECT COUNT(0) AS KENSU FROM T番組データ ") +
                           QStringLiteral("WHERE 年月日 = ") + jet::sqlQuote(today) + QStringLiteral(" "),
@@ -90,6 +91,10 @@ jet::Error StartResidentProcess() {
   rec.pipeWrite = pipeWrite;
   rec.identity = processIdentityOf(pid);
   return jet::Error::none();
+}
+
+void RestartResidentProcess(const QString& procedure) {
+  if (const jet::Error err = StartResidentProcess()) logError(procedure, err.number, err.text);
 }
 
 void StopResidentProcess() { StopResidentProcess(std::chrono::seconds(10)); }

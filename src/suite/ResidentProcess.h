@@ -48,6 +48,10 @@ inline const QString kResidentProgram = QStringLiteral("ZUVeru.exe");
 // log under its own name.
 jet::Error StartResidentProcess();
 
+// StartResidentProcess after a command that stopped the resident process:
+// a database error is logged under the command's `procedure`.
+void RestartResidentProcess(const QString& procedure);
+
 // Asks the resident process to end by writing "END" to its standard input
 // every 500 ms until it is gone; it returns as soon as the process has
 // ended. After 10 s it is terminated instead, and that is logged under

@@ -12,15 +12,6 @@
 
 namespace acqtest {
 
-namespace {
-
-void copyProgram(const QString& source, const QString& target) {
-  ASSERT_TRUE(QFile::copy(source, target)) << target.toStdString();
-  QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-}
-
-}  // namespace
-
 void AcquisitionTest::SetUp() {
   calls.clear();
   install = testenv::freshDir(QStringLiteral("install"));
@@ -74,11 +65,12 @@ void AcquisitionTest::loadRaceProgram(const QStringList& days, const QStringList
 }
 
 void AcquisitionTest::installRecorder() {
-  copyProgram(testenv::helperProgram(QStringLiteral("deruz_recorder")), install + QStringLiteral("/DeRuz.exe"));
+  testenv::installProgram(testenv::helperProgram(QStringLiteral("args_recorder")), install + QStringLiteral("/DeRuz.exe"));
 }
 
 qint64 AcquisitionTest::startResidentProcess() {
-  copyProgram(testenv::builtProgram(QStringLiteral("ZUVeru.exe")), install + QLatin1Char('/') + rv::kResidentProgram);
+  testenv::installProgram(testenv::builtProgram(QStringLiteral("ZUVeru.exe")),
+                          install + QLatin1Char('/') + rv::kResidentProgram);
   EXPECT_FALSE(rv::StartResidentProcess());
   return rv::residentProcess().processId;
 }

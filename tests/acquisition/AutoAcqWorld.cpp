@@ -55,10 +55,7 @@ void AutoAcqWorld::TearDown() {
 }
 
 void AutoAcqWorld::installProgram(const QString& source, const QString& name) {
-  const QString target = m_install + "/" + name;
-  QFile::remove(target);
-  ASSERT_TRUE(QFile::copy(source, target)) << source.toStdString();
-  QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  testenv::installProgram(source, m_install + "/" + name);
 }
 
 void AutoAcqWorld::addRace(const QString& key, const QString& day, const QString& postTime, const QString& side) {

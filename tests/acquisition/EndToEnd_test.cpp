@@ -21,11 +21,11 @@
 #include "FakeClocks.h"
 #include "LogReader.h"
 #include "MenuFakes.h"
+#include "DemoVoza.h"
 #include "TestEnvironment.h"
 
 #include <QFile>
 #include <QDir>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -38,24 +38,14 @@ class AcquisitionEndToEnd : public ::testing::Test {
     const QString install = dir + QStringLiteral("/install/");
     const QString voza = dir + QStringLiteral("/voza");
     ASSERT_TRUE(QDir().mkpath(install));
-    QProcess init;
-    init.start(testenv::builtProgram(QStringLiteral("DeRuz.exe")),
-               {"--init", voza, "--years", "1", "--today", "20240512", "--seed", "7"});
-    ASSERT_TRUE(init.waitForFinished(240000));
-    ASSERT_EQ(init.exitCode(), 0) << init.readAllStandardError().toStdString();
+    ASSERT_TRUE(testenv::makeDemoVoza(voza, QStringLiteral("20240512"), QStringLiteral("7")));
     ASSERT_TRUE(rv::iniWriteString(QStringLiteral("main"), QStringLiteral("DBDir"), voza, rv::vozaIniPath()));
 
     rv::appState() = rv::AppState{};
     rv::appState().InstallDir = install;
     rv::AppSettings& s = rv::settings();
     s = rv::AppSettings{};
-    s.VozaThisPath = voza + QStringLiteral("/voza_this.mdb");
-    s.VozaDataPath = voza + QStringLiteral("/voza_data.mdb");
-    s.VozaCodePath = voza + QStringLiteral("/voza_code.mdb");
-    s.RvMdbPath = install + QStringLiteral("RV.mdb");
-    s.HensaMdbPath = install + QStringLiteral("RVHensaD.mdb");
-    s.ViewMdbPath = install + QStringLiteral("RVViewD.mdb");
-    s.AnalyzeMdbPath = install + QStringLiteral("RVAnalyze.mdb");
+    testenv::pointSettingsAtVoza(voza, dir + QStringLiteral("/install"));
     s.FavoGetAfter = true;
     ASSERT_TRUE(QFile::copy(QStringLiteral(RV_SOURCE_DIR "/data/RVAnalyze_init.mdb"),
                             install + QStringLiteral("RVAnalyze_init.mdb")));
@@ -83,10 +73,7 @@ class AcquisitionEndToEnd : public ::testing::Test {
   }
 
   void installAs(const QString& program, const QString& name) {
-    const QString target = rv::appState().InstallDir + name;
-    QFile::remove(target);
-    ASSERT_TRUE(QFile::copy(program, target));
-    QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    testenv::installProgram(program, rv::appState().InstallDir + name);
   }
 
   long long count(const QString& sql) {
@@ -141,7 +128,7 @@ TEST_F(AcquisitionEndToEnd, LastMinuteCommandBringsTodaysLastMinuteScoresAndFavo
 }
 
 TEST_F(AcquisitionEndToEnd, DataManagerCommandRecalculatesTheFavourites) {
-  installAs(testenv::helperProgram(QStringLiteral("deruz_recorder")), QStringLiteral("DeRuz.exe"));
+  installAs(testenv::helperProgram(QStringLiteral("args_recorder")), QStringLiteral("DeRuz.exe"));
   qputenv("RV_TEST_MARKER", (dir + QStringLiteral("/deruz.txt")).toLocal8Bit());
   table.run(QStringLiteral("mnuDEruz"));
   qunsetenv("RV_TEST_MARKER");

@@ -5,6 +5,7 @@
 
 #include "FakeClocks.h"
 #include "ScriptedPrompter.h"
+#include "DemoVoza.h"
 #include "TestEnvironment.h"
 #include "db/AddinItemRows.h"
 #include "db/LinkTables.h"
@@ -20,7 +21,6 @@
 #include "startup/StartupSteps.h"
 
 #include <QHash>
-#include <QProcess>
 #include <QSet>
 
 #include <cmath>
@@ -37,18 +37,9 @@ class DemoDataTest : public ::testing::Test {
   void SetUp() override {
     m_dir = testenv::freshDir(QStringLiteral("demo"));
     m_voza = m_dir + QStringLiteral("/voza");
-    ASSERT_TRUE(deruz({QStringLiteral("--init"), m_voza, QStringLiteral("--years"), QStringLiteral("1"),
-                       QStringLiteral("--today"), QStringLiteral("20240512"), QStringLiteral("--seed"),
-                       QStringLiteral("11")}));
+    ASSERT_TRUE(testenv::makeDemoVoza(m_voza, QStringLiteral("20240512"), QStringLiteral("11")));
     ASSERT_TRUE(rv::iniWriteString(QStringLiteral("main"), QStringLiteral("DBDir"), m_voza, rv::vozaIniPath()));
-    rv::AppSettings& s = rv::settings();
-    s.VozaThisPath = m_voza + QStringLiteral("/voza_this.mdb");
-    s.VozaDataPath = m_voza + QStringLiteral("/voza_data.mdb");
-    s.VozaCodePath = m_voza + QStringLiteral("/voza_code.mdb");
-    s.RvMdbPath = m_dir + QStringLiteral("/RV.mdb");
-    s.HensaMdbPath = m_dir + QStringLiteral("/RVHensaD.mdb");
-    s.ViewMdbPath = m_dir + QStringLiteral("/RVViewD.mdb");
-    s.AnalyzeMdbPath = m_dir + QStringLiteral("/RVAnalyze.mdb");
+    testenv::pointSettingsAtVoza(m_voza, m_dir);
     rv::appState().DebugMode = false;
     m_scoped = std::make_unique<testenv::ScopedPrompter>(m_prompter);
     prepareLikeStartUp();
@@ -66,14 +57,6 @@ class DemoDataTest : public ::testing::Test {
     vozaThis->close();
     rv::RemakeLinkTables();
     ASSERT_FALSE(rv::LinkAddinItemTables());
-  }
-
-  bool deruz(const QStringList& args) {
-    QProcess p;
-    p.start(testenv::builtProgram(QStringLiteral("DeRuz.exe")), args);
-    if (!p.waitForFinished(240000)) return false;
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
   }
 
   // Rows of a SELECT on a file as value lists.
@@ -161,7 +144,7 @@ TEST_F(DemoDataTest, WeeklySwitchMovesTheScores) {
   const long long zenBefore = count(hensa, QStringLiteral("SELECT Count(*) FROM 偏差値（前日情報）"));
 
   // The data manager loads the next week.
-  ASSERT_TRUE(deruz({QStringLiteral("VOZA"), QStringLiteral("0"), QStringLiteral("20240518")}));
+  ASSERT_TRUE(testenv::runDemoDataManager({QStringLiteral("VOZA"), QStringLiteral("0"), QStringLiteral("20240518")}));
   QSet<QString> newWeek;
   for (const QVariantList& r : rows(rv::settings().VozaThisPath, QStringLiteral("SELECT レースキー FROM T番組データ")))
     newWeek.insert(r[0].toString());

@@ -4,6 +4,7 @@
 #include "FakeClocks.h"
 #include "LogReader.h"
 #include "ScriptedPrompter.h"
+#include "DemoVoza.h"
 #include "TestEnvironment.h"
 
 #include "jet/Database.h"
@@ -19,7 +20,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 
 using namespace rv;
 
@@ -62,12 +62,7 @@ class FullStartupTest : public ::testing::Test {
  protected:
   void SetUp() override {
     m_db = testenv::freshDir(QStringLiteral("voza"));
-    QProcess deruz;
-    deruz.start(testenv::builtProgram(QStringLiteral("DeRuz.exe")),
-                {QStringLiteral("--init"), m_db, QStringLiteral("--years"), QStringLiteral("1"),
-                 QStringLiteral("--today"), kToday, QStringLiteral("--seed"), QStringLiteral("11")});
-    ASSERT_TRUE(deruz.waitForFinished(240000));
-    ASSERT_EQ(deruz.exitCode(), 0) << deruz.readAllStandardError().toStdString();
+    ASSERT_TRUE(testenv::makeDemoVoza(m_db, kToday, QStringLiteral("11")));
     QFile::remove(vozaIniPath());
     iniWriteString(QStringLiteral("main"), QStringLiteral("DBDir"), m_db, vozaIniPath());
     m_clock.set(QDateTime(QDate::fromString(kToday, QStringLiteral("yyyyMMdd")), QTime(9, 30)));

@@ -3,6 +3,7 @@
 // scores is all or nothing, and a switch that a kill interrupted after the
 // move is finished by the next start with its compaction and backup
 // question.
+#include "DemoInstall.h"
 #include "TestEnvironment.h"
 
 #include "jet/Database.h"
@@ -42,20 +43,7 @@ class InterruptedSwitch : public ::testing::Test {
   void SetUp() override {
     voza = testenv::freshDir(QStringLiteral("voza"));
     install = testenv::freshDir(QStringLiteral("install"));
-    ASSERT_TRUE(deruz({QStringLiteral("--init"), voza, QStringLiteral("--years"), QStringLiteral("1"),
-                       QStringLiteral("--today"), kFirstWeek, QStringLiteral("--seed"), QStringLiteral("7")}));
-    QFile::remove(rv::vozaIniPath());
-    ASSERT_TRUE(rv::iniWriteString(QStringLiteral("main"), QStringLiteral("DBDir"), voza, rv::vozaIniPath()));
-    for (const QString& program : {QStringLiteral("DeRuz.exe"), QStringLiteral("ZUVeru.exe")})
-      QFile::link(testenv::builtProgram(program), install + QLatin1Char('/') + program);
-    QFile::copy(QStringLiteral(RV_SOURCE_DIR "/data/RVAnalyze_init.mdb"), install + QStringLiteral("/RVAnalyze_init.mdb"));
-  }
-
-  bool deruz(const QStringList& args) {
-    QProcess p;
-    p.setWorkingDirectory(voza);
-    p.start(testenv::builtProgram(QStringLiteral("DeRuz.exe")), args);
-    return p.waitForFinished(240000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    ASSERT_NO_FATAL_FAILURE(makeDemoInstall(voza, install, kFirstWeek));
   }
 
   // One headless start in the install folder, killed at `killAt` when set.
@@ -124,7 +112,7 @@ TEST_F(InterruptedSwitch, AKilledSwitchIsAllOrNothingAndTheNextStartFinishesIt) 
   const StartRun first = start();
   ASSERT_FALSE(first.killed);
   ASSERT_EQ(first.exitCode, 0) << first.output.toStdString();
-  ASSERT_TRUE(deruz({QStringLiteral("VOZA"), QStringLiteral("0"), kNextWeek}));
+  ASSERT_TRUE(testenv::runDemoDataManager({QStringLiteral("VOZA"), QStringLiteral("0"), kNextWeek}, voza));
   const long long gone = goneScores();
   const long long past = pastScores();
   ASSERT_GT(gone, 0);

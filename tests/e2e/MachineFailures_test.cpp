@@ -2,6 +2,7 @@
 // what the start-up writes, and an install folder that cannot be written.
 // Each ends the program with a message box (headless: written to standard
 // error) instead of ending silently.
+#include "DemoVoza.h"
 #include "TestEnvironment.h"
 
 #include "platform/IniFile.h"
@@ -65,13 +66,7 @@ class DiskFullStartTest : public ::testing::TestWithParam<DiskFullCase> {
  protected:
   static void SetUpTestSuite() {
     s_db = testenv::freshDir(QStringLiteral("voza"));
-    QProcess deruz;
-    deruz.start(testenv::builtProgram(QStringLiteral("DeRuz.exe")),
-                {QStringLiteral("--init"), s_db, QStringLiteral("--years"), QStringLiteral("1"),
-                 QStringLiteral("--today"), QStringLiteral("20261212"), QStringLiteral("--seed"),
-                 QStringLiteral("11")});
-    ASSERT_TRUE(deruz.waitForFinished(240000));
-    ASSERT_EQ(deruz.exitCode(), 0);
+    ASSERT_TRUE(testenv::makeDemoVoza(s_db, QStringLiteral("20261212"), QStringLiteral("11")));
   }
   static QString s_db;
 };

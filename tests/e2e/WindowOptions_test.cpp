@@ -1,6 +1,7 @@
 // RVMain's own options on the main window that the start-up has shown:
 // --date selects a day of the date list (an unknown day is reported and the
 // newest day stays), --card-text writes the card of the shown day.
+#include "DemoInstall.h"
 #include "TestEnvironment.h"
 
 #include "platform/IniFile.h"
@@ -27,17 +28,7 @@ class WindowOptions : public ::testing::Test {
   void SetUp() override {
     voza = testenv::freshDir(QStringLiteral("voza"));
     install = testenv::freshDir(QStringLiteral("install"));
-    QProcess init;
-    init.setWorkingDirectory(voza);
-    init.start(testenv::builtProgram(QStringLiteral("DeRuz.exe")),
-               {QStringLiteral("--init"), voza, QStringLiteral("--years"), QStringLiteral("1"),
-                QStringLiteral("--today"), kToday, QStringLiteral("--seed"), QStringLiteral("7")});
-    ASSERT_TRUE(init.waitForFinished(240000) && init.exitStatus() == QProcess::NormalExit && init.exitCode() == 0);
-    QFile::remove(rv::vozaIniPath());
-    ASSERT_TRUE(rv::iniWriteString(QStringLiteral("main"), QStringLiteral("DBDir"), voza, rv::vozaIniPath()));
-    for (const QString& program : {QStringLiteral("DeRuz.exe"), QStringLiteral("ZUVeru.exe")})
-      QFile::link(testenv::builtProgram(program), install + QLatin1Char('/') + program);
-    QFile::copy(QStringLiteral(RV_SOURCE_DIR "/data/RVAnalyze_init.mdb"), install + QStringLiteral("/RVAnalyze_init.mdb"));
+    ASSERT_NO_FATAL_FAILURE(makeDemoInstall(voza, install, kToday));
   }
 
   // One headless start with `options` added; the card is written to a file

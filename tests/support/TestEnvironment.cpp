@@ -8,6 +8,8 @@
 
 #include <memory>
 
+#include <gtest/gtest.h>
+
 namespace {
 std::unique_ptr<QTemporaryDir> g_root;
 }
@@ -43,6 +45,16 @@ QString builtProgram(const QString& name) {
 
 QString helperProgram(const QString& name) {
   return QStringLiteral(RV_TEST_HELPERS_DIR) + QLatin1Char('/') + name;
+}
+
+bool installProgram(const QString& source, const QString& target) {
+  QFile::remove(target);
+  if (!QFile::copy(source, target)) {
+    ADD_FAILURE() << "cannot copy " << source.toStdString() << " to " << target.toStdString();
+    return false;
+  }
+  QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  return true;
 }
 
 }  // namespace testenv

@@ -23,4 +23,9 @@ QString builtProgram(const QString& name);
 // Absolute path of a small helper program from tests/helpers/.
 QString helperProgram(const QString& name);
 
+// Copies the program `source` to `target` (replacing a file there) and makes
+// it executable for its owner: a program installed under another name. A
+// failure is a test failure, and false.
+bool installProgram(const QString& source, const QString& target);
+
 }  // namespace testenv
