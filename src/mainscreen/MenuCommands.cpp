@@ -32,7 +32,7 @@ constexpr int kFileNotFound = 53;
 // waits let window events, and so this command, through). Panel 1 says so.
 bool refusedWhileBusy(const BusyGuard& busy, MainWindowHost& host, const QString& procedure) {
   if (busy) return false;
-  logProgress(procedure, QStringLiteral("処理中のため実行しません (") + BusyGuard::runningCommand() + QLatin1Char(')'));
+  logBusyRefusal(procedure);
   host.setStatusText(kBusyRefusedText);
   return true;
 }
