@@ -6,7 +6,7 @@ RV_ROOT="$(cd "$(dirname "$0")" && pwd)"
 source "$RV_ROOT/scripts_common.sh"
 rv_install_packages
 rv_build "$RV_ROOT/build"
-cmake --install "$RV_ROOT/build" --prefix "$RV_ROOT/install" >/dev/null
+cmake --install "$RV_ROOT/build" --prefix "$RV_ROOT/install" --component local >/dev/null
 cd "$RV_ROOT/install"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   shot="$RV_ROOT/rvmain.png"

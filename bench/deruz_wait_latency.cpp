@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
     f.close();
     f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   }
-  rv::appState().InstallDir = install.path() + QLatin1Char('/');
+  rv::appState().setInstallFolder(install.path() + QLatin1Char('/'));
 
   constexpr int kTickMs = 10;
   std::vector<double> worst;

@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
   QDir().mkpath(dir);
   qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir + QStringLiteral("/config")));
   QDir::setCurrent(dir);
-  rv::appState().InstallDir = dir + QLatin1Char('/');
+  rv::appState().setInstallFolder(dir + QLatin1Char('/'));
   const QString voza = rv::vozaIniPath();
 
   {

@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
 
   QDir::setCurrent(install);
   rv::Log::instance().SetFileName(install + "/RV.log");
-  rv::appState().InstallDir = install + "/";
+  rv::appState().setInstallFolder(install + "/");
   rv::AppSettings& s = rv::settings();
   s.VozaThisPath = voza + "/voza_this.mdb";
   s.VozaDataPath = voza + "/voza_data.mdb";

@@ -1,7 +1,11 @@
 // RVMain: the program's entry.
 //
 //   RVMain [/DEBUG] [--snapshot FILE] [--snapshot-dialog NAME FILE]
-//          [--date yyyy/mm/dd] [--card-text FILE]
+//          [--date yyyy/mm/dd] [--card-text FILE] [--help] [--version]
+//
+// --help and --version print and exit 0 before anything needs a display; an
+// unknown option, or one without its value, prints the usage to standard
+// error and exits 2 (startup/ProgramOptions.h).
 //
 // --date selects that day in the date list once the main window has loaded
 // (an unknown day is reported on standard error and the newest day stays);
@@ -28,34 +32,22 @@
 #include "mainscreen/ui/DialogSnapshots.h"
 #include "mainscreen/ui/frmRVMain.h"
 #include "startup/Main.h"
+#include "startup/ProgramOptions.h"
 #include "startup/ui/QtStartupUi.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QPixmap>
 #include <QWidget>
 
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <utility>
 
 namespace {
 
-struct CommandLine {
-  QString snapshotFile;
-  bool snapshot = false;
-  QString date;      // yyyy/mm/dd
-  QString cardText;  // file for the card's text
-  QString dialogName;  // --snapshot-dialog: the window to picture
-  QString dialogFile;
-};
-
-// Removes "--name VALUE" from the argument list handed to the start-up.
-void dropOption(QStringList& arguments, const QString& name) {
-  const int at = arguments.indexOf(name);
-  if (at >= 0) arguments.remove(at, qMin(2, int(arguments.size() - at)));
-}
+using CommandLine = rv::ProgramOptions;
 
 // Applies --date and --card-text to the loaded main window; false when the
 // card text could not be written.
@@ -108,31 +100,27 @@ int writeDialogPicture(const CommandLine& cl, rv::frmRVMain* mainForm) {
   return 0;
 }
 
-CommandLine parseOwnOptions(int argc, char** argv) {
-  CommandLine cl;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--snapshot") == 0 && i + 1 < argc) {
-      cl.snapshot = true;
-      cl.snapshotFile = QString::fromLocal8Bit(argv[i + 1]);
-      ++i;
-    } else if (std::strcmp(argv[i], "--snapshot-dialog") == 0 && i + 2 < argc) {
-      cl.snapshot = true;
-      cl.dialogName = QString::fromLocal8Bit(argv[i + 1]);
-      cl.dialogFile = QString::fromLocal8Bit(argv[i + 2]);
-      i += 2;
-    } else if (std::strcmp(argv[i], "--date") == 0 && i + 1 < argc) {
-      cl.date = QString::fromLocal8Bit(argv[++i]);
-    } else if (std::strcmp(argv[i], "--card-text") == 0 && i + 1 < argc) {
-      cl.cardText = QString::fromLocal8Bit(argv[++i]);
-    }
-  }
-  return cl;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  const CommandLine cl = parseOwnOptions(argc, argv);
+  QStringList given;
+  for (int i = 1; i < argc; ++i) given << QString::fromLocal8Bit(argv[i]);
+  const CommandLine cl = rv::parseProgramOptions(given);
+  const QByteArray programName = QFileInfo(QString::fromLocal8Bit(argv[0])).fileName().toLocal8Bit();
+  switch (cl.action) {
+    case CommandLine::Action::Help:
+      std::fputs(rv::usageText(QString::fromLocal8Bit(programName)).toLocal8Bit().constData(), stdout);
+      return 0;
+    case CommandLine::Action::Version:
+      std::printf("%s\n", rv::versionText().toLocal8Bit().constData());
+      return 0;
+    case CommandLine::Action::UsageError:
+      std::fprintf(stderr, "%s: %s\n%s", programName.constData(), cl.error.toLocal8Bit().constData(),
+                   rv::usageText(QString::fromLocal8Bit(programName)).toLocal8Bit().constData());
+      return 2;
+    case CommandLine::Action::Run:
+      break;
+  }
   if (cl.snapshot) qputenv("QT_QPA_PLATFORM", "offscreen");
 
   QApplication app(argc, argv);
@@ -141,13 +129,6 @@ int main(int argc, char** argv) {
   rv::installUiFont(app);
   rv::appState().Headless = cl.snapshot;
   rv::setPrompter(&rv::qtPrompter());
-
-  QStringList arguments = QCoreApplication::arguments();
-  arguments.removeFirst();
-  for (const char* option : {"--snapshot", "--date", "--card-text"})
-    dropOption(arguments, QLatin1String(option));
-  if (const int at = arguments.indexOf(QStringLiteral("--snapshot-dialog")); at >= 0)
-    arguments.remove(at, qMin(3, int(arguments.size() - at)));
 
   // The start-up shows the main window through this factory, so that it
   // needs no class of the main screen.
@@ -163,7 +144,7 @@ int main(int argc, char** argv) {
     static_cast<rv::frmRVMain&>(window).setStatusText(text);
   };
   rv::QtStartupUi ui(std::move(mainWindow));
-  const rv::StartupOutcome outcome = rv::Main(arguments, ui);
+  const rv::StartupOutcome outcome = rv::Main(cl.startupArguments, ui);
   switch (outcome) {
     case rv::StartupOutcome::Ended:
       return 1;

@@ -90,7 +90,7 @@ inline bool buildWorkingDatabase(const DemoWorld& w, const QString& today) {
   QDir().mkpath(install);
   if (!ensureDemoData(w, today)) return false;
   pointSettingsAt(w, install);
-  rv::appState().InstallDir = install + QLatin1Char('/');
+  rv::appState().setInstallFolder(install + QLatin1Char('/'));
   QDir::setCurrent(install);
   jet::removeDatabaseFile(rv::settings().RvMdbPath);
   for (auto step : {rv::OwnDatabasesStep, rv::LinksStep}) step();

@@ -184,7 +184,7 @@ void AutoAcquisition::runDeferred() {
 
 void AutoAcquisition::startAccountBook() {
   bool startFailed = false;
-  ShellIfNotRunning(quoteCommandWord(appState().InstallDir + QStringLiteral("RODidod.exe")) +
+  ShellIfNotRunning(quoteCommandWord(appState().ProgramDir + QStringLiteral("RODidod.exe")) +
                         QStringLiteral(" /AUTO"),
                     kShowNormal, &startFailed);
   if (startFailed) logError(kTimer, 53, QStringLiteral("RODidod.exe /AUTO を起動できません"));

@@ -98,7 +98,7 @@ bool CheckDatabaseRVA() {
 
   if (!QFileInfo::exists(path)) {
     const QString newestBackup = path + ".001";
-    const QString initTemplate = appState().InstallDir + kAnalyzeTemplate;
+    const QString initTemplate = appState().ProgramDir + kAnalyzeTemplate;
     if (QFileInfo::exists(newestBackup)) {
       showStartupStatus(QStringLiteral("RVAnalyze.mdbが存在しないのでバックアップから復元します"));
       if (!Fun_blnCopyFile(newestBackup, path, CopyMode::FailIfExists)) {

@@ -34,7 +34,7 @@ bool CheckDatabaseVersion(const QString& path, jet::Error& raised);
 jet::Error CheckDisplayItemTable();
 
 // Restores AnalyzeMdbPath when it is missing (from its ".001" backup, else
-// from the template RVAnalyze_init.mdb of the install folder) and compacts
+// from the template RVAnalyze_init.mdb of the program folder) and compacts
 // it. False means the program must end: every failure has been shown to the
 // user (and logged) already.
 bool CheckDatabaseRVA();

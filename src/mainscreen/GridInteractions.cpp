@@ -57,9 +57,7 @@ std::optional<CardCellPos> nextRaceCell(const CardGrid& grid, int col, int row, 
 }
 
 QString viewerIniPath() {
-  const QString dir = appState().InstallDir.isEmpty() ? QDir::currentPath() + QLatin1Char('/')
-                                                      : appState().InstallDir;
-  return dir + QStringLiteral("RVView.ini");
+  return dataFolderOrCurrent() + QStringLiteral("RVView.ini");
 }
 
 QString sprDataDblClick(const CardGrid& grid, int col, int row) {

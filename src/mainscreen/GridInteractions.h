@@ -47,7 +47,7 @@ std::optional<CardCellPos> nextRaceCell(const CardGrid& grid, int col, int row, 
 void sprDataClick(SelectionMarker& marker, const MarkableGrid& grid, int col, int row);
 
 // Double click on (col, row): takes the race key the fill stored for the
-// cell (no database query), writes it to "RVView.ini" of the install folder
+// cell (no database query), writes it to "RVView.ini" of the data folder
 // ([RVView] RACE_KEY) and starts "RVView.exe" unless it runs. Returns the
 // key handed over, or "" when the cell has no race (errors logged
 // "sprData_DblClick").

@@ -177,11 +177,11 @@ void MenuCommands::mnuCheckUmaAll_Click() {
 
 void MenuCommands::mnuHelp_Click() {
   const QString procedure = QStringLiteral("mnuHelp_Click");
-  const QString path = appState().InstallDir + kHelpDocument;
+  const QString path = appState().ProgramDir + kHelpDocument;
   if (!QFileInfo(path).isFile()) {
     logError(procedure, kFileNotFound, QStringLiteral("ファイルが見つかりません。(") + path + QLatin1Char(')'));
     showMessage(QStringLiteral("ヘルプ「") + kHelpDocument + QStringLiteral("」が見つかりません。\n") +
-                    QStringLiteral("インストールフォルダ（") + appState().InstallDir +
+                    QStringLiteral("インストールフォルダ（") + appState().ProgramDir +
                     QStringLiteral("）にありません。"),
                 MsgIcon::Warning);
     return;

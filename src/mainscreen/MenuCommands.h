@@ -21,7 +21,7 @@
 
 namespace rv {
 
-// The name of the help document in the install folder.
+// The name of the help document in the program folder.
 inline const QString kHelpDocument = QStringLiteral("RV.html");
 
 // What the commands need from outside this class; every member may be left

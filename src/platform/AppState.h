@@ -10,12 +10,23 @@ inline const QString kAppTitle = QStringLiteral("アイアンハーベスター"
 
 struct AppState {
   bool DebugMode = false;       // "/DEBUG" on the command line
-  QString InstallDir;           // install folder, always ending in "/"
+  QString ProgramDir;           // program folder (programs, templates), ending in "/"
+  QString DataDir;              // data folder (everything written), ending in "/"
   bool InStartupSetup = false;  // start-up has DeRuz or the options dialog open
   bool Headless = false;        // --snapshot: no display, boxes answered by default
   bool MainWindowClosing = false;  // set once the main window unloads
+
+  // An install whose program folder is its data folder too (empty: none).
+  void setInstallFolder(const QString& folder) {
+    ProgramDir = folder.isEmpty() || folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    DataDir = ProgramDir;
+  }
 };
 
 AppState& appState();
+
+// The data folder, or before one is set (tools and tests that work in one
+// folder) the current directory; ends in "/".
+QString dataFolderOrCurrent();
 
 }  // namespace rv

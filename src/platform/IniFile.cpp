@@ -372,6 +372,12 @@ QByteArray withKeyWritten(const QByteArray& all, const QString& section, const Q
 bool storeFile(const QString& filePath, QByteArray out) {
   QSaveFile save(filePath);
   if (!save.open(QIODevice::WriteOnly)) return false;
+  // The new file takes the old one's mode (QSaveFile copies it); a file
+  // with passwords is made owner-only before a byte of it is written.
+  if (iniFileHoldsSecrets(filePath) && ::fchmod(save.handle(), S_IRUSR | S_IWUSR) != 0) {
+    save.cancelWriting();
+    return false;
+  }
   if (save.write(out) != out.size()) {
     save.cancelWriting();
     return false;
@@ -391,6 +397,12 @@ bool storeFile(const QString& filePath, QByteArray out) {
 
 }  // namespace
 
+bool iniFileHoldsSecrets(const QString& filePath) {
+  const QString name = QFileInfo(filePath).fileName();
+  return name.compare(QStringLiteral("VOZA.INI"), Qt::CaseInsensitive) == 0 ||
+         name.compare(QStringLiteral("RV.INI"), Qt::CaseInsensitive) == 0;
+}
+
 bool iniWriteStrings(const QString& filePath, const QList<IniEntry>& entries) {
   QMutexLocker lock(&g_cacheLock);
   // A write always starts from the bytes on disk, never from the cache.
@@ -409,6 +421,9 @@ bool iniWriteStrings(const QString& filePath, const QList<IniEntry>& entries) {
   // bytes even when another writer changed them unseen by the cache.
   if (existed && all == before) {
     cache().remove(QFileInfo(filePath).absoluteFilePath());
+    // A file with passwords that an older version left readable to others
+    // is still made owner-only.
+    if (iniFileHoldsSecrets(filePath)) ::chmod(QFile::encodeName(filePath).constData(), S_IRUSR | S_IWUSR);
     return true;
   }
   return storeFile(filePath, std::move(all));

@@ -13,7 +13,9 @@
 // section, a new section at the end of the file). The file is replaced
 // atomically, so a reader never sees half a file, and the new file and its
 // folder are synced to disk before a write returns, so that a crash or a
-// power cut leaves either the old or the new file whole.
+// power cut leaves either the old or the new file whole. A rewrite keeps the
+// file's mode, except that the files holding scrambled passwords (VOZA.INI
+// and RV.INI, in any folder) are always written owner-only (0600).
 //
 // Reads are served from a process-wide cache of parsed files: a file is
 // parsed once and parsed again only when its size, modification time or
@@ -65,6 +67,10 @@ struct IniEntry {
 // When the entries change no byte of an existing file (every value is
 // stored as given already), the file is not replaced.
 bool iniWriteStrings(const QString& filePath, const QList<IniEntry>& entries);
+
+// True for the files that hold scrambled passwords (named VOZA.INI or RV.INI,
+// in any letter case): they are written with mode 0600.
+bool iniFileHoldsSecrets(const QString& filePath);
 
 // Same with the decimal text of `value`.
 bool iniWriteInt(const QString& section, const QString& key, int value, const QString& filePath);

@@ -60,7 +60,7 @@ void Log::SetFormName(const QString& formName) { m_formName = formName; }
 
 QString Log::filePath() const {
   // Until a file name is set, entries go to the default name in the current
-  // directory (the install folder at start-up).
+  // directory (the data folder at start-up).
   if (m_filePath.isEmpty()) return QDir::current().absoluteFilePath(kDefaultLogName);
   return m_filePath;
 }

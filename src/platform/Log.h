@@ -5,7 +5,7 @@
 // log file, UTF-8, tab-separated: time stamp (yyyy/MM/dd HH:mm:ss.zzz),
 // application name, form name, source, error number, number, flag (-1/0),
 // text (line breaks written as "\n"). A relative file name is taken
-// relative to the current directory at the time it is set (the install
+// relative to the current directory at the time it is set (the data
 // folder at start-up); before any name is set, "RV.log" in the current
 // directory is used. Once the file passes the maximum size (KiB; 0 or less
 // means no limit) it is renamed to NAME.old and a fresh file is started. A

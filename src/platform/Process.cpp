@@ -45,12 +45,12 @@ int aboveStandardStreams(int fd) {
   return moved;
 }
 
-// The program file for a bare name: install folder, current directory,
+// The program file for a bare name: program folder, current directory,
 // this program's folder, then PATH.
 QString resolveProgram(const QString& program) {
   if (program.contains(QLatin1Char('/'))) return program;
   QStringList folders;
-  if (!appState().InstallDir.isEmpty()) folders << appState().InstallDir;
+  if (!appState().ProgramDir.isEmpty()) folders << appState().ProgramDir;
   folders << QDir::currentPath();
   if (QCoreApplication::instance() != nullptr) folders << QCoreApplication::applicationDirPath();
   for (const QString& folder : folders) {

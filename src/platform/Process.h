@@ -100,7 +100,7 @@ QString quoteCommandWord(const QString& word);
 // characters (".exe"). A process matches when it runs under this process's
 // user and its executable (/proc/PID/exe) is
 //  - a file of the folder of the program the command line starts (for the
-//    suite's programs the install folder), whose name, cut at the first
+//    suite's programs the program folder), whose name, cut at the first
 //    ".", equals the name searched for as it is or in upper case; or
 //  - the very file the program file resolves to (an installed program that
 //    is a link to a file elsewhere), the name then being the program file's.

@@ -7,7 +7,7 @@
 namespace rv {
 
 // The suite's databases that the compaction command compacts, in order:
-// in the install folder RV.mdb, RVHensaD.mdb, RVViewD.mdb, RVAnalyze.mdb,
+// in the data folder RV.mdb, RVHensaD.mdb, RVViewD.mdb, RVAnalyze.mdb,
 // in the VOZA folder voza_this.mdb, voza_data.mdb, voza_code.mdb and the
 // account book's RODidod.mdb. Files that do not exist are left out.
 QStringList compactionTargets();

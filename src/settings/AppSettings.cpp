@@ -1,7 +1,7 @@
 // The settings record and its loading from VOZA.INI and RV.INI.
 //
 // GetIniFile fills the record in a fixed order: the database paths derived
-// from the current directory and DBDir, the VOZA.INI keys, then the RV.INI
+// from the data folder (the current directory before one is set) and DBDir, the VOZA.INI keys, then the RV.INI
 // keys. The log is configured (file name, then maximum size) as soon as its
 // two keys are read, so every later failure lands in the configured file.
 // A failure stops the load; the fields read before it keep their new
@@ -69,7 +69,7 @@ QString vozaIniPath() {
   return folder + QStringLiteral("/VOZA.INI");
 }
 
-QString rvIniPath() { return appState().InstallDir + QStringLiteral("RV.INI"); }
+QString rvIniPath() { return dataFolderOrCurrent() + QStringLiteral("RV.INI"); }
 
 namespace {
 
@@ -100,11 +100,11 @@ bool loadSettingsRecord() {
   };
 
   // Derived database paths.
-  const QString current = QDir::currentPath();
-  s.RvMdbPath = current + QStringLiteral("/RV.mdb");
-  s.HensaMdbPath = current + QStringLiteral("/RVHensaD.mdb");
-  s.ViewMdbPath = current + QStringLiteral("/RVViewD.mdb");
-  s.AnalyzeMdbPath = current + QStringLiteral("/RVAnalyze.mdb");
+  const QString data = dataFolderOrCurrent();
+  s.RvMdbPath = data + QStringLiteral("RV.mdb");
+  s.HensaMdbPath = data + QStringLiteral("RVHensaD.mdb");
+  s.ViewMdbPath = data + QStringLiteral("RVViewD.mdb");
+  s.AnalyzeMdbPath = data + QStringLiteral("RVAnalyze.mdb");
   const QString dbDir = withSlash(text(voza, "main", "DBDir", QString()));
   if (!dbDir.isEmpty()) {
     s.VozaThisPath = dbDir + QStringLiteral("voza_this.mdb");

@@ -1,5 +1,5 @@
 // The settings record: one process-wide instance filled by GetIniFile from
-// VOZA.INI (shared with the data manager) and RV.INI (install folder).
+// VOZA.INI (shared with the data manager) and RV.INI (data folder).
 #pragma once
 
 #include <QString>
@@ -34,7 +34,7 @@ struct AppSettings {
 AppSettings& settings();
 
 // Path of VOZA.INI ($XDG_CONFIG_HOME/VOZA/VOZA.INI, folder created when
-// missing) and of RV.INI (InstallDir + "RV.INI").
+// missing) and of RV.INI (DataDir + "RV.INI").
 QString vozaIniPath();
 QString rvIniPath();
 

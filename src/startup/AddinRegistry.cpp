@@ -81,7 +81,7 @@ jet::Error RegisterAndStartAddins() {
   if (!ok || !db)
     return jet::Error::make(kErrObjectNotSet,
                             QStringLiteral("データベースを開けません。(") + settings().RvMdbPath + ")");
-  jet::Error err = RegisterSuitePrograms(*db, appState().InstallDir);
+  jet::Error err = RegisterSuitePrograms(*db, appState().ProgramDir);
   if (!err) {
     showStartupStatus(QStringLiteral("アドインを起動しています"));
     err = StartMarkedAddins(*db);

@@ -2,6 +2,7 @@
 
 #include "platform/AppState.h"
 #include "platform/IniFile.h"
+#include "platform/InstallFolders.h"
 #include "platform/Log.h"
 #include "platform/Prompter.h"
 #include "platform/Version.h"
@@ -109,15 +110,29 @@ bool runStep(const std::function<StepResult()>& step) {
   return r.next == StepResult::Next::Continue;
 }
 
+void logFolders(const QString& startedIn) {
+  const AppState& state = appState();
+  logProgress(kMain, QStringLiteral("プログラムフォルダ [") + state.ProgramDir + QStringLiteral("] データフォルダ [") +
+                         state.DataDir + QStringLiteral("]"));
+  if (QDir(startedIn) != QDir(state.ProgramDir))
+    logProgress(kMain, QStringLiteral("起動時のカレントフォルダ [") + startedIn + QStringLiteral("]"));
+}
+
 }  // namespace
 
 void releaseSingleInstance() { instanceLock().release(); }
 
 StartupOutcome Main(const QStringList& arguments, StartupUi& ui) {
-  const bool headless = appState().Headless;
+  // The caller may name the program folder (tests run from a test binary);
+  // otherwise it is the folder of this program's own file.
+  const AppState given = appState();
   appState() = AppState{};
-  appState().Headless = headless;
+  appState().Headless = given.Headless;
+  appState().ProgramDir = given.ProgramDir.isEmpty()
+                              ? programFolderOf(QCoreApplication::applicationFilePath())
+                              : given.ProgramDir;
   settings() = AppSettings{};
+  const QString startedIn = QDir::currentPath();
 
   // 1. Command line.
   if (commandLineHasDebug(arguments)) {
@@ -133,13 +148,15 @@ StartupOutcome Main(const QStringList& arguments, StartupUi& ui) {
     return StartupOutcome::Ended;
   }
 
-  // 3. Install folder, published for the suite's other programs.
-  QString installDir = QDir::currentPath();
-  if (!installDir.endsWith(QLatin1Char('/'))) installDir += QLatin1Char('/');
-  appState().InstallDir = installDir;
-  iniWriteString(QStringLiteral("main"), QStringLiteral("RVDir"), installDir, vozaIniPath());
-  // Settings, working databases and log are all written there.
-  if (!ensureInstallFolderWritable(installDir)) return StartupOutcome::Ended;
+  // 3. Program folder, published for the suite's other programs, and the
+  // data folder, where settings, working databases and log are written; it
+  // becomes the current directory, which the suite's programs started from
+  // here work in.
+  AppState& state = appState();
+  state.DataDir = state.DebugMode ? debugFolder() + QLatin1Char('/') : dataFolderFor(state.ProgramDir);
+  iniWriteString(QStringLiteral("main"), QStringLiteral("RVDir"), state.ProgramDir, vozaIniPath());
+  if (!ensureDataFolderWritable(state.DataDir)) return StartupOutcome::Ended;
+  QDir::setCurrent(state.DataDir);
 
   // 4. Settings (the result is not tested).
   GetIniFile();
@@ -153,6 +170,7 @@ StartupOutcome Main(const QStringList& arguments, StartupUi& ui) {
 
   // 7. Version line.
   logProgress(kMain, startedLogLine());
+  logFolders(startedIn);
 
   // 8. Database folder.
   if (!ensureDatabaseFolder(ui)) return StartupOutcome::Ended;

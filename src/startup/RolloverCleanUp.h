@@ -1,5 +1,5 @@
 // Removal of the per-race files that the suite's programs leave in the
-// install folder once their race is no longer in the current week:
+// data folder once their race is no longer in the current week:
 // odds-click files "RVBET" + race key (no extension) and memo files
 // "RVMEMO" + race key + ".txt".
 #pragma once

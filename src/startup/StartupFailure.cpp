@@ -1,8 +1,9 @@
-// What the start-up tells the user about a full disk or an install folder
+// What the start-up tells the user about a full disk or a data folder
 // that cannot be written (see StartupFailure.h).
 #include "startup/StartupFailure.h"
 
 #include "platform/DriveReport.h"
+#include "platform/InstallFolders.h"
 #include "platform/Prompter.h"
 
 #include <QDir>
@@ -52,13 +53,13 @@ bool folderIsWritable(const QString& folder, QString& reason) {
   return false;
 }
 
-bool ensureInstallFolderWritable(const QString& folder) {
+bool ensureDataFolderWritable(const QString& folder) {
   QString reason;
-  if (folderIsWritable(folder, reason)) return true;
+  if (makeDataFolder(folder, reason) && folderIsWritable(folder, reason)) return true;
   const QString shown = shownFolder(folder);
-  std::fprintf(stderr, "RVMain: the install folder %s cannot be written (%s); ending.\n",
+  std::fprintf(stderr, "RVMain: the data folder %s cannot be written (%s); ending.\n",
                shown.toLocal8Bit().constData(), reason.toLocal8Bit().constData());
-  showMessage(QStringLiteral("インストールフォルダに書き込めません。（") + shown +
+  showMessage(QStringLiteral("データフォルダに書き込めません。（") + shown +
                   QStringLiteral("）\nシステムを終了します。"),
               MsgIcon::Error, MsgButtons::Ok);
   return false;

@@ -1,5 +1,5 @@
 // What the start-up tells the user when it cannot go on for a reason of the
-// machine rather than of the data: a full disk, or an install folder in
+// machine rather than of the data: a full disk, or a data folder in
 // which nothing can be written (the settings, the working databases and the
 // log all live there).
 #pragma once
@@ -24,10 +24,10 @@ void tellUserOfFatalError(const jet::Error& err);
 // the process runs as. On false `reason` says why.
 bool folderIsWritable(const QString& folder, QString& reason);
 
-// The install folder check that follows step 3: when `folder` cannot be
-// written, an error box naming it is shown and a line is written to
-// standard error (the log cannot be written there either); false then
-// means the program ends.
-bool ensureInstallFolderWritable(const QString& folder);
+// The data folder check that follows step 3: makes `folder` when missing
+// (owner only); when it cannot be made or written, an error box naming it
+// is shown and a line is written to standard error (the log cannot be
+// written there either); false then means the program ends.
+bool ensureDataFolderWritable(const QString& folder);
 
 }  // namespace rv

@@ -15,7 +15,7 @@ const QByteArray kBackedUp = QByteArrayLiteral("backedup=");
 
 }  // namespace
 
-QString weeklySwitchMarkerPath() { return appState().InstallDir + QStringLiteral("RVWeekSwitch.pending"); }
+QString weeklySwitchMarkerPath() { return appState().DataDir + QStringLiteral("RVWeekSwitch.pending"); }
 
 bool weeklySwitchPending() { return QFileInfo(weeklySwitchMarkerPath()).isFile(); }
 

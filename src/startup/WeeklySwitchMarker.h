@@ -1,5 +1,5 @@
 // The durable record of a weekly switch in progress: the file
-// "RVWeekSwitch.pending" in the install folder.
+// "RVWeekSwitch.pending" in the data folder.
 //
 // The switch is several steps (move of last week's scores, compaction of
 // voza_this.mdb, generation backup) that a kill or a full disk can

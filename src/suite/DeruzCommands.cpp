@@ -11,8 +11,8 @@ namespace {
 
 // DeRuz is shown without being activated (show code 4).
 
-// The data manager in the install folder, as one word of a command line.
-QString deruzProgram() { return quoteCommandWord(appState().InstallDir + QStringLiteral("DeRuz.exe")); }
+// The data manager in the program folder, as one word of a command line.
+QString deruzProgram() { return quoteCommandWord(appState().ProgramDir + QStringLiteral("DeRuz.exe")); }
 
 // Runs one DeRuz command line. The wait is a local event loop
 // (ChildProcess): the window repaints and timers tick while DeRuz works.

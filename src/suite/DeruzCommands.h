@@ -15,13 +15,13 @@ struct DeruzRun {
   bool succeeded() const { return started && exitCode == 0; }
 };
 
-// Starts InstallDir + "DeRuz.exe" without arguments; with UntilEnded returns
+// Starts ProgramDir + "DeRuz.exe" without arguments; with UntilEnded returns
 // when it has ended (window events keep running). Errors are logged under
 // "ExecDEruz".
 void ExecDEruz(DeruzWait wait);
 
-// The command line for one kind and day: InstallDir + "DeRuz.exe KIND 0 yyyymmdd",
-// the program quoted when the install folder has blanks.
+// The command line for one kind and day: ProgramDir + "DeRuz.exe KIND 0 yyyymmdd",
+// the program quoted when the program folder has blanks.
 QString deruzCommandLine(const QString& kind, const QString& day);
 
 // Runs DeRuz for one kind and day and returns when it has ended; window

@@ -78,7 +78,7 @@ jet::Error StartResidentProcess() {
   jet::Error err;
   if (racesOfToday(err) <= 0) return err;
 
-  const QString program = appState().InstallDir + kResidentProgram;
+  const QString program = appState().ProgramDir + kResidentProgram;
   qint64 pid = 0;
   int pipeWrite = 0;
   if (!RunWithPipe(quoteCommandWord(program), pid, pipeWrite, kShowNoActivate, false)) {

@@ -34,10 +34,10 @@ struct ResidentProcessRecord {
 // The record of the running resident process (one per program).
 ResidentProcessRecord& residentProcess();
 
-// The program that is started, in the install folder.
+// The program that is started, in the program folder.
 inline const QString kResidentProgram = QStringLiteral("ZUVeru.exe");
 
-// Starts `ZUVeru.exe` from the install folder with a pipe on its standard
+// Starts `ZUVeru.exe` from the program folder with a pipe on its standard
 // input (show code 4, not waiting) when `T番組データ` of the working
 // database holds races of today (rv::clock()). Does nothing when the
 // resident process already runs: the recorded process id still belongs to

@@ -33,16 +33,16 @@ constexpr int kFileNotFound = 53;
 QString suiteProgramOf(const QString& command) { return suitePrograms().value(command); }
 
 void startSuiteProgram(const QString& program, const QString& procedure) {
-  const QString path = appState().InstallDir + program;
+  const QString path = appState().ProgramDir + program;
   if (!QFileInfo(path).isFile()) {
     logError(procedure, kFileNotFound, QStringLiteral("ファイルが見つかりません。(") + path + QLatin1Char(')'));
     showMessage(QStringLiteral("「") + program + QStringLiteral("」が見つかりません。\n") +
-                    QStringLiteral("このプログラムはインストールフォルダ（") + appState().InstallDir +
+                    QStringLiteral("このプログラムはインストールフォルダ（") + appState().ProgramDir +
                     QStringLiteral("）にありません。"),
                 MsgIcon::Warning);
     return;
   }
-  // The bare name is handed over: the install folder is searched first, and
+  // The bare name is handed over: the program folder is searched first, and
   // a folder with blanks in its name cannot split the command line.
   ShellIfNotRunning(program, kShowNormal);
 }

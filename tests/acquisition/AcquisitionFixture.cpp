@@ -17,7 +17,7 @@ void AcquisitionTest::SetUp() {
   install = testenv::freshDir(QStringLiteral("install"));
   marker = install + QStringLiteral("/deruz-lines.txt");
   rv::appState() = rv::AppState{};
-  rv::appState().InstallDir = install + QLatin1Char('/');
+  rv::appState().setInstallFolder(install + QLatin1Char('/'));
   rv::settings() = rv::AppSettings{};
   rv::settings().RvMdbPath = install + QStringLiteral("/RV.mdb");
   rv::settings().FavoGetAfter = true;

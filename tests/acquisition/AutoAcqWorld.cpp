@@ -22,7 +22,7 @@ void AutoAcqWorld::SetUp() {
   m_prompterScope = std::make_unique<testenv::ScopedPrompter>(prompter);
   m_install = testenv::freshDir("install");
   rv::appState() = rv::AppState{};
-  rv::appState().InstallDir = m_install + "/";
+  rv::appState().setInstallFolder(m_install + "/");
   rv::settings() = rv::AppSettings{};
   rv::settings().RvMdbPath = m_install + "/RV.mdb";
   rv::Log::instance().SetFileName(testenv::freshDir("log") + "/RV.log");

@@ -42,7 +42,7 @@ class AcquisitionEndToEnd : public ::testing::Test {
     ASSERT_TRUE(rv::iniWriteString(QStringLiteral("main"), QStringLiteral("DBDir"), voza, rv::vozaIniPath()));
 
     rv::appState() = rv::AppState{};
-    rv::appState().InstallDir = install;
+    rv::appState().setInstallFolder(install);
     rv::AppSettings& s = rv::settings();
     s = rv::AppSettings{};
     testenv::pointSettingsAtVoza(voza, dir + QStringLiteral("/install"));
@@ -73,7 +73,7 @@ class AcquisitionEndToEnd : public ::testing::Test {
   }
 
   void installAs(const QString& program, const QString& name) {
-    testenv::installProgram(program, rv::appState().InstallDir + name);
+    testenv::installProgram(program, rv::appState().ProgramDir + name);
   }
 
   long long count(const QString& sql) {

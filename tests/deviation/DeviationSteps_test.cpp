@@ -18,7 +18,7 @@ class DeviationStepsTest : public DeviationWorld {
  protected:
   void SetUp() override {
     DeviationWorld::SetUp();
-    rv::appState().InstallDir = m_dir + QLatin1Char('/');
+    rv::appState().setInstallFolder(m_dir + QLatin1Char('/'));
     buildWorld();
     testenv::clearLog();
     addCurrentRace(QStringLiteral("01241101"), QStringLiteral("20240512"));

@@ -15,7 +15,7 @@ void DialogTest::SetUp() {
   m_savedCwd = QDir::currentPath();
   m_install = freshDir(QStringLiteral("install"));
   QDir::setCurrent(m_install);
-  rv::appState().InstallDir = m_install + QLatin1Char('/');
+  rv::appState().setInstallFolder(m_install + QLatin1Char('/'));
   rv::appState().InStartupSetup = false;
   QFile::remove(rv::vozaIniPath());
   rv::settings() = rv::AppSettings{};
@@ -24,7 +24,7 @@ void DialogTest::SetUp() {
 void DialogTest::TearDown() {
   QFile::remove(rv::vozaIniPath());
   QDir::setCurrent(m_savedCwd);
-  rv::appState().InstallDir.clear();
+  rv::appState().setInstallFolder(QString());
   rv::appState().InStartupSetup = false;
   rv::settings() = rv::AppSettings{};
 }

@@ -120,6 +120,7 @@ TEST_F(FullStartupTest, EveryStepRunsInOrderWithItsStatusTextsAndLogLines) {
   const QString install = testenv::freshDir(QStringLiteral("install"));
   makeInstallFolder(install);
   QDir::setCurrent(install);
+  appState().ProgramDir = install + QLatin1Char('/');
   testenv::clearLog();
 
   ASSERT_EQ(Main({}, m_ui), StartupOutcome::MainWindowShown);
@@ -180,6 +181,7 @@ TEST_F(FullStartupTest, DebugStartSkipsScoresSwitchAndCopiesButStillCleansUp) {
   const QString debugDir = QDir::homePath() + QStringLiteral("/Iron Harvester");
   QDir(debugDir).removeRecursively();
   makeInstallFolder(debugDir);
+  appState().ProgramDir = debugDir + QLatin1Char('/');
   testenv::clearLog();
 
   ASSERT_EQ(Main({QStringLiteral("/Debug")}, m_ui), StartupOutcome::MainWindowShown);

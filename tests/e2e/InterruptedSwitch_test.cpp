@@ -54,7 +54,7 @@ class InterruptedSwitch : public ::testing::Test {
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     if (!killAt.isEmpty()) env.insert(QStringLiteral("RV_TEST_KILL_AT"), killAt);
     p.setProcessEnvironment(env);
-    p.start(testenv::builtProgram(QStringLiteral("RVMain")),
+    p.start(install + QStringLiteral("/RVMain"),
             {QStringLiteral("--snapshot"), install + QStringLiteral("/window.png")});
     StartRun r;
     if (!p.waitForFinished(240000)) {

@@ -1,5 +1,5 @@
 // A real RVMain started where the machine stops it: a disk without room for
-// what the start-up writes, and an install folder that cannot be written.
+// what the start-up writes, and a data folder that cannot be made.
 // Each ends the program with a message box (headless: written to standard
 // error) instead of ending silently.
 #include "DemoVoza.h"
@@ -42,7 +42,7 @@ Outcome runRVMain(const QString& installDir, qint64 limitBytes = 0) {
       setrlimit(RLIMIT_FSIZE, &fileSize);
     });
   }
-  p.start(testenv::builtProgram(QStringLiteral("RVMain")),
+  p.start(testenv::placeBuiltProgram(QStringLiteral("RVMain"), installDir),
           {QStringLiteral("--snapshot"), testenv::rootDir() + QStringLiteral("/shot.png")});
   if (!p.waitForFinished(120000)) {
     p.kill();
@@ -106,40 +106,37 @@ INSTANTIATE_TEST_SUITE_P(
                       DiskFullCase{"BakCopy", 4 * 1024 * 1024, "db", "voza_this.mdb.bak"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ReadOnlyInstallFolder, EndsWithABoxAndALineOnStandardError) {
+TEST(DataFolderThatCannotBeMade, EndsWithABoxAndALineOnStandardError) {
+  // A read-only program folder sends the data to XDG_DATA_HOME, which here
+  // lies below a plain file: no user, the superuser included, can make it.
   const QString install = testenv::freshDir(QStringLiteral("readonly"));
-  Outcome run;
-  if (::geteuid() != 0) {
-    QFile::setPermissions(install, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
-                                       QFile::ReadOther | QFile::ExeOther);
-    run = runRVMain(install);
-    QFile::setPermissions(install, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  } else {
-    // Permissions do not stop the superuser: the folder is mounted
-    // read-only in a private mount namespace instead.
-    const QString mountReadOnly = QStringLiteral("mount --bind \"$0\" \"$0\" && mount -o remount,bind,ro \"$0\" \"$0\"");
-    QProcess probe;
-    probe.start(QStringLiteral("unshare"), {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"),
-                                            mountReadOnly + QStringLiteral(" && ! touch \"$0/x\" 2>/dev/null"), install});
-    if (!probe.waitForFinished(30000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
-      GTEST_SKIP() << "running as root and no read-only mount can be made here (unshare -rm failed: "
-                   << probe.readAllStandardError().toStdString() << ")";
-    QProcess p;
-    p.start(QStringLiteral("unshare"),
-            {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"),
-             mountReadOnly + QStringLiteral(" && cd \"$0\" && exec \"$1\" --snapshot \"$2\""), install,
-             testenv::builtProgram(QStringLiteral("RVMain")), testenv::rootDir() + QStringLiteral("/shot.png")});
-    ASSERT_TRUE(p.waitForFinished(60000));
-    run = {p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
+  const QString program = testenv::placeBuiltProgram(QStringLiteral("RVMain"), install);
+  const QString blocker = testenv::freshDir(QStringLiteral("xdg")) + QStringLiteral("/file");
+  {
+    QFile f(blocker);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   }
+  const QString dataFolder = blocker + QStringLiteral("/iron-harvester");
+  QFile::setPermissions(install, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
+                                     QFile::ReadOther | QFile::ExeOther);
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("XDG_DATA_HOME"), blocker);
+  p.setProcessEnvironment(env);
+  p.setWorkingDirectory(install);
+  p.start(program, {QStringLiteral("--snapshot"), testenv::rootDir() + QStringLiteral("/shot.png")});
+  ASSERT_TRUE(p.waitForFinished(60000));
+  QFile::setPermissions(install, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  const QString err = QString::fromUtf8(p.readAllStandardError());
 
-  EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
-  EXPECT_TRUE(run.err.contains(QStringLiteral("RVMain: the install folder ") + install + QStringLiteral(" cannot be written")))
-      << run.err.toStdString();
-  EXPECT_TRUE(run.err.contains(headlessBox(QStringLiteral("インストールフォルダに書き込めません。（") + install +
-                                           QStringLiteral("）\nシステムを終了します。"))))
-      << run.err.toStdString();
-  EXPECT_TRUE(QDir(install).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+  EXPECT_EQ(p.exitCode(), 1) << err.toStdString();
+  EXPECT_TRUE(err.contains(QStringLiteral("RVMain: the data folder ") + dataFolder + QStringLiteral(" cannot be written")))
+      << err.toStdString();
+  EXPECT_TRUE(err.contains(headlessBox(QStringLiteral("データフォルダに書き込めません。（") + dataFolder +
+                                       QStringLiteral("）\nシステムを終了します。"))))
+      << err.toStdString();
+  EXPECT_EQ(QDir(install).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList{QStringLiteral("RVMain")});
 }
 
 }  // namespace

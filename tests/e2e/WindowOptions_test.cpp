@@ -40,7 +40,7 @@ class WindowOptions : public ::testing::Test {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     p.setProcessEnvironment(env);
-    p.start(testenv::builtProgram(QStringLiteral("RVMain")),
+    p.start(install + QStringLiteral("/RVMain"),
             QStringList{QStringLiteral("--snapshot"), install + QStringLiteral("/window.png"),
                         QStringLiteral("--card-text"), cardFile} +
                 options);

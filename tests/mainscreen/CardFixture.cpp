@@ -52,7 +52,7 @@ void CardWorld::SetUp() {
   s.HensaMdbPath = m_install + "/RVHensaD.mdb";
   s.ViewMdbPath = m_install + "/RVViewD.mdb";
   s.AnalyzeMdbPath = m_install + "/RVAnalyze.mdb";
-  rv::appState().InstallDir = m_install + "/";
+  rv::appState().setInstallFolder(m_install + "/");
   QFile::copy(QStringLiteral(RV_SOURCE_DIR) + "/data/RVAnalyze_init.mdb", m_install + "/RVAnalyze_init.mdb");
   for (auto step : {rv::OwnDatabasesStep, rv::LinksStep}) {
     const rv::StepResult r = step();

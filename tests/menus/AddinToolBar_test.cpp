@@ -39,7 +39,7 @@ class AddinToolBar : public ::testing::Test {
   void SetUp() override {
     install = testenv::freshDir(QStringLiteral("install"));
     rv::appState() = rv::AppState{};
-    rv::appState().InstallDir = install + QLatin1Char('/');
+    rv::appState().setInstallFolder(install + QLatin1Char('/'));
     rv::settings() = rv::AppSettings{};
     rv::settings().VozaThisPath = install + QStringLiteral("/voza_this.mdb");
     rv::settings().RvMdbPath = install + QStringLiteral("/RV.mdb");
@@ -114,7 +114,7 @@ TEST_F(AddinToolBar, DropDownListsTheAddinsByNameWithTheSystemsOwnRows) {
   {
     jet::Error err;
     auto rvDb = jet::Database::open(rv::settings().RvMdbPath, err);
-    ASSERT_FALSE(rv::RegisterSuitePrograms(*rvDb, rv::appState().InstallDir));
+    ASSERT_FALSE(rv::RegisterSuitePrograms(*rvDb, rv::appState().ProgramDir));
   }
   rv::CommandTable table;
   QMainWindow window;

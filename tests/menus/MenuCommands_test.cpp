@@ -54,7 +54,7 @@ class MenuCommandsTest : public ::testing::Test {
   void SetUp() override {
     install = testenv::freshDir(QStringLiteral("install"));
     rv::appState() = rv::AppState{};
-    rv::appState().InstallDir = install + QLatin1Char('/');
+    rv::appState().setInstallFolder(install + QLatin1Char('/'));
     rv::settings() = rv::AppSettings{};
     rv::settings().RvMdbPath = install + QStringLiteral("/RV.mdb");
     testenv::clearLog();

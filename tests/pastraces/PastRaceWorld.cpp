@@ -19,7 +19,7 @@ void PastRaceWorld::SetUp() {
   rv::settings() = rv::AppSettings();
   rv::settings().RvMdbPath = m_rv;
   rv::appState() = rv::AppState();
-  rv::appState().InstallDir = m_dir + u'/';
+  rv::appState().setInstallFolder(m_dir + u'/');
   m_scoped = std::make_unique<testenv::ScopedPrompter>(m_prompter);
   testenv::clearLog();
 

@@ -271,3 +271,44 @@ TEST(Cp932, InvalidBytesDecodeToReplacementAndUnmappableEncodeToQuestionMark) {
 }
 
 }  // namespace
+
+namespace {
+
+unsigned modeOf(const QString& path) {
+  struct stat st {};
+  return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 0777 : 0;
+}
+
+struct ModeCase {
+  const char* name;
+  const char* file;
+  int before;  // mode of the existing file; 0 = no file yet
+  const char* value;  // "same": the value the file holds already
+  unsigned after;
+};
+
+class IniFileMode : public ::testing::TestWithParam<ModeCase> {};
+
+// Files with scrambled passwords end owner-only however they were found;
+// any other file keeps the mode it had through the atomic rewrite.
+TEST_P(IniFileMode, SecretsAreOwnerOnlyAndOtherFilesKeepTheirMode) {
+  const ModeCase& c = GetParam();
+  const QString path = testenv::freshDir(QStringLiteral("mode")) + QLatin1Char('/') + QString::fromUtf8(c.file);
+  if (c.before != 0) {
+    ASSERT_TRUE(rv::iniWriteString(QStringLiteral("main"), QStringLiteral("Key"), QStringLiteral("same"), path));
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), c.before), 0);
+  }
+  ASSERT_TRUE(rv::iniWriteString(QStringLiteral("main"), QStringLiteral("Key"), QString::fromUtf8(c.value), path));
+  EXPECT_EQ(modeOf(path), c.after);
+  EXPECT_EQ(rv::iniReadString(QStringLiteral("main"), QStringLiteral("Key"), QString(), path), QString::fromUtf8(c.value));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, IniFileMode,
+    ::testing::Values(ModeCase{"NewVozaIni", "VOZA.INI", 0, "x", 0600},
+                      ModeCase{"ReadableRvIniRewritten", "RV.INI", 0644, "changed", 0600},
+                      ModeCase{"LowerCaseNameUnchangedValue", "voza.ini", 0664, "same", 0600},
+                      ModeCase{"OtherFileKeepsItsMode", "RVView.ini", 0640, "changed", 0640}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

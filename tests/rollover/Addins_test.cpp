@@ -29,7 +29,7 @@ class AddinsStep : public ::testing::Test {
     install = testenv::freshDir(QStringLiteral("install"));
     const QString voza = testenv::freshDir(QStringLiteral("voza"));
     rv::appState() = rv::AppState{};
-    rv::appState().InstallDir = install + QLatin1Char('/');
+    rv::appState().setInstallFolder(install + QLatin1Char('/'));
     rv::settings() = rv::AppSettings{};
     rv::settings().VozaThisPath = voza + QStringLiteral("/voza_this.mdb");
     rv::settings().RvMdbPath = install + QStringLiteral("/RV.mdb");
@@ -95,7 +95,7 @@ TEST_F(AddinsStep, RegistersTheSuiteProgramsAndLeavesOtherRows) {
 
   const QList<AddinRow> after = rows();
   ASSERT_EQ(after.size(), 3);
-  const QString dir = rv::appState().InstallDir;
+  const QString dir = rv::appState().ProgramDir;
   EXPECT_EQ(after[0].id, QStringLiteral("RODidod"));
   EXPECT_EQ(after[0].name, QStringLiteral("馬券家計簿"));
   EXPECT_EQ(after[0].path, dir + QStringLiteral("RODidod.exe"));

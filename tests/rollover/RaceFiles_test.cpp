@@ -125,7 +125,7 @@ TEST_F(RaceFileCleanUp, KeepsEverythingWhenTheRaceTableCannotBeRead) {
 TEST_F(RaceFileCleanUp, StepRunsInDebugModeWithoutStatusTexts) {
   touch(QStringLiteral("RVMEMO05241112.txt"));
   touch(QStringLiteral("RVMEMO06241101.txt"));
-  rv::appState().InstallDir = dir + QLatin1Char('/');
+  rv::appState().setInstallFolder(dir + QLatin1Char('/'));
   rv::appState().DebugMode = true;
   rv::settings().RvMdbPath = rvMdb;
   testenv::ScriptedPrompter prompter;

@@ -10,7 +10,7 @@
 
 inline void pointRolloverPathsAt(const QString& install, const QString& voza) {
   rv::appState() = rv::AppState{};
-  rv::appState().InstallDir = install + QLatin1Char('/');
+  rv::appState().setInstallFolder(install + QLatin1Char('/'));
   rv::AppSettings& s = rv::settings();
   s = rv::AppSettings{};
   s.VozaThisPath = voza + QStringLiteral("/voza_this.mdb");

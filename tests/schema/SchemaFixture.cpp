@@ -59,7 +59,7 @@ QString useFreshInstallation(const QString& vozaFolder) {
   s.HensaMdbPath = install + "/RVHensaD.mdb";
   s.ViewMdbPath = install + "/RVViewD.mdb";
   s.AnalyzeMdbPath = install + "/RVAnalyze.mdb";
-  rv::appState().InstallDir = install + "/";
+  rv::appState().setInstallFolder(install + "/");
   return install;
 }
 

@@ -29,7 +29,7 @@ bool makeDemoData(const QString& folder, int years, const QString& versionMark);
 
 // Points every database path of the settings record at a fresh install
 // folder (RV.mdb, RVHensaD.mdb, RVViewD.mdb, RVAnalyze.mdb) and the VOZA
-// paths at `vozaFolder`; sets InstallDir to the install folder (with "/").
+// paths at `vozaFolder`; sets the program and data folders to the install folder (with "/").
 // Returns the install folder.
 QString useFreshInstallation(const QString& vozaFolder);
 

@@ -50,7 +50,7 @@ void ServicesWorld::SetUp() {
   s.VozaDataPath = m_data;
   s.VozaCodePath = m_code;
   s.KakeiMdbPath = m_install + QStringLiteral("/voza/RODidod.mdb");
-  rv::appState().InstallDir = m_install + u'/';
+  rv::appState().setInstallFolder(m_install + u'/');
   rv::appState().DebugMode = false;
   m_scoped = std::make_unique<testenv::ScopedPrompter>(m_prompter);
 

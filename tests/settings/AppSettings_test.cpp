@@ -20,7 +20,7 @@ class AppSettingsTest : public ::testing::Test {
     m_savedCwd = QDir::currentPath();
     m_install = testenv::freshDir(QStringLiteral("install"));
     QDir::setCurrent(m_install);
-    rv::appState().InstallDir = m_install + QStringLiteral("/");
+    rv::appState().setInstallFolder(m_install + QStringLiteral("/"));
     QFile::remove(rv::vozaIniPath());
     rv::settings() = rv::AppSettings{};
     rv::Log::instance().SetFileName(QStringLiteral("RV.log"));
@@ -28,7 +28,7 @@ class AppSettingsTest : public ::testing::Test {
   void TearDown() override {
     QFile::remove(rv::vozaIniPath());
     QDir::setCurrent(m_savedCwd);
-    rv::appState().InstallDir.clear();
+    rv::appState().setInstallFolder(QString());
     rv::settings() = rv::AppSettings{};
     rv::Log::instance().SetFileName(QStringLiteral("RV.log"));
     rv::Log::instance().SetMaxSize(10000);

@@ -40,12 +40,12 @@ class BlankFolder : public ::testing::Test {
   void SetUp() override {
     m_install = testenv::freshDir(QStringLiteral("iron harvester")) + QStringLiteral("/Iron Harvester/");
     ASSERT_TRUE(QDir().mkpath(m_install));
-    m_savedInstall = appState().InstallDir;
-    appState().InstallDir = m_install;
+    m_savedInstall = appState().ProgramDir;
+    appState().setInstallFolder(m_install);
     testenv::clearLog();
   }
   void TearDown() override {
-    appState().InstallDir = m_savedInstall;
+    appState().setInstallFolder(m_savedInstall);
     qunsetenv("RV_TEST_MARKER");
   }
   QString m_install, m_savedInstall;

@@ -46,6 +46,7 @@ class StartupTest : public ::testing::Test {
   void SetUp() override {
     m_dir = testenv::freshDir(QStringLiteral("install"));
     QDir::setCurrent(m_dir);
+    appState().ProgramDir = m_dir + QLatin1Char('/');
     QFile::remove(vozaIniPath());
     testenv::clearLog();
   }
@@ -76,7 +77,8 @@ TEST_F(StartupTest, EmptyDatabaseFolderAnsweredNoEndsWithoutMainWindow) {
   // The install folder is published and the version line logged.
   EXPECT_EQ(iniReadString(QStringLiteral("MAIN"), QStringLiteral("rvdir"), QString(), vozaIniPath()),
             m_dir + QLatin1Char('/'));
-  EXPECT_EQ(appState().InstallDir, m_dir + QLatin1Char('/'));
+  EXPECT_EQ(appState().ProgramDir, m_dir + QLatin1Char('/'));
+  EXPECT_EQ(appState().DataDir, m_dir + QLatin1Char('/'));
   EXPECT_TRUE(testenv::logContains(QStringLiteral("Main"), startedLogLine()));
 }
 
@@ -127,9 +129,10 @@ TEST_F(StartupTest, LowerCaseDebugOptionWorksInTheDebugFolderWithoutSplash) {
   const QString debugDir = QDir::homePath() + QStringLiteral("/Iron Harvester");
   EXPECT_TRUE(appState().DebugMode);
   EXPECT_EQ(QDir::currentPath(), debugDir);
-  EXPECT_EQ(appState().InstallDir, debugDir + QLatin1Char('/'));
+  EXPECT_EQ(appState().DataDir, debugDir + QLatin1Char('/'));
+  // The programs stay where they are; RVDir names their folder.
   EXPECT_EQ(iniReadString(QStringLiteral("main"), QStringLiteral("RVDir"), QString(), vozaIniPath()),
-            debugDir + QLatin1Char('/'));
+            m_dir + QLatin1Char('/'));
   EXPECT_EQ(m_ui.splashShown, 0);
   EXPECT_TRUE(m_prompter.statuses().isEmpty());  // no status texts in debug mode
 }

@@ -27,6 +27,7 @@ class OptionsAtStartupTest : public ::testing::Test {
   void SetUp() override {
     m_dir = testenv::freshDir(QStringLiteral("install"));
     QDir::setCurrent(m_dir);
+    appState().ProgramDir = m_dir + QLatin1Char('/');
     QFile::remove(vozaIniPath());
     settings() = AppSettings{};
   }

@@ -1,4 +1,4 @@
-// What the start-up tells the user about a full disk and about an install
+// What the start-up tells the user about a full disk and about a data
 // folder that cannot be written: the boxes' texts, icons and titles.
 #include "ScriptedPrompter.h"
 #include "TestEnvironment.h"
@@ -10,8 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 
 using namespace rv;
@@ -52,21 +54,30 @@ TEST(StartupFailure, OtherFatalErrorsShowNoBox) {
   EXPECT_TRUE(prompter.boxes().isEmpty());
 }
 
-TEST(StartupFailure, AnInstallFolderThatCannotBeWrittenIsShownAndEndsTheStart) {
+TEST(StartupFailure, ADataFolderThatCannotBeWrittenIsShownAndEndsTheStart) {
   testenv::ScriptedPrompter prompter;
   testenv::ScopedPrompter scoped(prompter);
   const QString writable = testenv::freshDir(QStringLiteral("install"));
-  EXPECT_TRUE(ensureInstallFolderWritable(writable + QLatin1Char('/')));
+  EXPECT_TRUE(ensureDataFolderWritable(writable + QLatin1Char('/')));
   EXPECT_TRUE(prompter.boxes().isEmpty());
   EXPECT_TRUE(QDir(writable).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty())
       << "the probe file must not stay behind";
 
-  // A folder that no longer exists cannot be written by anyone.
-  const QString gone = writable + QStringLiteral("/gone");
-  EXPECT_FALSE(ensureInstallFolderWritable(gone + QLatin1Char('/')));
+  // A missing folder is made, owner only.
+  const QString made = writable + QStringLiteral("/share/iron-harvester");
+  EXPECT_TRUE(ensureDataFolderWritable(made + QLatin1Char('/')));
+  struct stat st {};
+  ASSERT_EQ(::stat(QFile::encodeName(made).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+  // A folder below a plain file cannot be made by anyone.
+  QFile plain(writable + QStringLiteral("/plain"));
+  ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+  const QString gone = plain.fileName() + QStringLiteral("/iron-harvester");
+  EXPECT_FALSE(ensureDataFolderWritable(gone + QLatin1Char('/')));
   ASSERT_EQ(prompter.boxes().size(), 1);
   EXPECT_EQ(prompter.lastBox().text,
-            QStringLiteral("インストールフォルダに書き込めません。（") + gone + QStringLiteral("）\nシステムを終了します。"));
+            QStringLiteral("データフォルダに書き込めません。（") + gone + QStringLiteral("）\nシステムを終了します。"));
   EXPECT_EQ(prompter.lastBox().icon, MsgIcon::Error);
   EXPECT_EQ(prompter.lastBox().title, kAppTitle);
 }

@@ -8,6 +8,8 @@
 
 #include <memory>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -55,6 +57,14 @@ bool installProgram(const QString& source, const QString& target) {
   }
   QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   return true;
+}
+
+QString placeBuiltProgram(const QString& name, const QString& folder) {
+  const QString source = builtProgram(name);
+  const QString target = folder + QLatin1Char('/') + name;
+  QFile::remove(target);
+  if (::link(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0) return target;
+  return installProgram(source, target) ? target : QString();
 }
 
 }  // namespace testenv

@@ -28,4 +28,10 @@ QString helperProgram(const QString& name);
 // failure is a test failure, and false.
 bool installProgram(const QString& source, const QString& target);
 
+// Puts the built program `name` into `folder` as its own file (a hard link
+// where the file system allows, else a copy), so that it runs with `folder`
+// as its program folder; returns its path there, empty (and a test failure)
+// when it cannot.
+QString placeBuiltProgram(const QString& name, const QString& folder);
+
 }  // namespace testenv

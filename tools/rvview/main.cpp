@@ -1,5 +1,5 @@
 // RVView.exe: a demo stand-in for the suite's race viewer. Started by the
-// main window (from the install folder) after it wrote the race to show
+// main window (in its data folder) after it wrote the race to show
 // into RVView.ini there; it shows that race and follows later hand-overs.
 #include "platform/AppState.h"
 #include "platform/Log.h"
@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
       std::puts(
           "RVView.exe - demo stand-in for the suite's race viewer (not the real viewer).\n"
           "\n"
-          "Run it in the install folder. It reads the race key from RVView.ini there\n"
+          "Run it in the data folder. It reads the race key from RVView.ini there\n"
           "(section [RVView], key RACE_KEY), shows the race and its runners with the four\n"
           "indices and their deviation scores from RVHensaD.mdb, and follows later\n"
           "changes of RVView.ini while it runs. Database paths come from VOZA.INI and\n"
@@ -29,12 +29,12 @@ int main(int argc, char** argv) {
   }
   QApplication app(argc, argv);
   rv::installUiFont(app);
-  rv::appState().InstallDir = QDir::currentPath() + u'/';
+  rv::appState().setInstallFolder(QDir::currentPath());
   rv::Log::instance().SetAppName(QStringLiteral("RVView"));
   // Paths as RVMain finds them; a settings problem is logged by GetIniFile
   // and the window then says what it cannot open.
   rv::GetIniFile();
-  rv::RaceViewerWindow window(rv::appState().InstallDir + QStringLiteral("RVView.ini"),
+  rv::RaceViewerWindow window(rv::appState().DataDir + QStringLiteral("RVView.ini"),
                               rv::defaultRaceSheetSources());
   window.show();
   return app.exec();

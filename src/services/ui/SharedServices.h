@@ -6,7 +6,7 @@
 //       refreshes it (window load, clock command)
 //   2   hides the current-time display (clock command, unload)
 //   3   prepares the component at window load; returns 0
-//   4   compacts the suite's databases in the install folder and the VOZA
+//   4   compacts the suite's databases in the data folder and the VOZA
 //       folder with DBComp; r = 1 on success, 0 when a compaction failed
 //       (the caller then ends the program)
 //   5   lists the watched horses running on the day given by 7 and 9

@@ -16,7 +16,7 @@ namespace rv {
 StepResult RemoveStaleCopiesStep() {
   const AppSettings& s = settings();
   const auto folderOf = [](const QString& path) { return path.isEmpty() ? QString() : QFileInfo(path).absolutePath(); };
-  const QStringList folders = {appState().InstallDir, folderOf(s.VozaThisPath), folderOf(s.VozaDataPath),
+  const QStringList folders = {appState().DataDir, folderOf(s.VozaThisPath), folderOf(s.VozaDataPath),
                                folderOf(s.KakeiMdbPath), folderOf(s.AnalyzeMdbPath)};
   for (const QString& path : removeStaleCopies(folders))
     logProgress(QStringLiteral("Main"), QStringLiteral("中断されたコピーの一時ファイルを削除しました（") + path +
@@ -49,7 +49,7 @@ StepResult BakCopiesStep() {
 }
 
 StepResult CleanUpRaceFilesStep() {
-  if (jet::Error err = CleanUpRaceFiles(appState().InstallDir, settings().RvMdbPath))
+  if (jet::Error err = CleanUpRaceFiles(appState().DataDir, settings().RvMdbPath))
     return StepResult::raised(err);
   return StepResult::proceed();
 }
