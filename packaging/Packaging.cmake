@@ -58,13 +58,12 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Iron Harvester team")
 set(CPACK_PACKAGE_CONTACT "Iron Harvester team <team@ironharvester.jp>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "race cards and deviation scores of Japanese horse racing")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "race cards and deviation scores of Japanese horse racing\n"
-    "Iron Harvester (アイアンハーベスター) is the main window and start-up hub of a\n"
-    "Japanese horse-racing analysis suite: it keeps the deviation scores of four\n"
-    "indices up to date, detects the weekly switch of the data and backs up, and\n"
-    "shows the race card of a chosen day. It comes with demo stand-ins of the\n"
-    "suite's data manager, resident process and race viewer.")
+string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
+  "Iron Harvester (アイアンハーベスター) is the main window and start-up hub of a\n"
+  "Japanese horse-racing analysis suite: it keeps the deviation scores of four\n"
+  "indices up to date, detects the weekly switch of the data and backs up, and\n"
+  "shows the race card of a chosen day. It comes with demo stand-ins of the\n"
+  "suite's data manager, resident process and race viewer.")
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
