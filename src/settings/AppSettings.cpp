@@ -1,9 +1,10 @@
 // The settings record and its loading from VOZA.INI and RV.INI.
 //
 // GetIniFile fills the record in a fixed order: the database paths derived
-// from the data folder (the current directory before one is set) and DBDir, the VOZA.INI keys, then the RV.INI
-// keys. The log is configured (file name, then maximum size) as soon as its
-// two keys are read, so every later failure lands in the configured file.
+// from the data folder (the current directory before one is set) and DBDir,
+// the VOZA.INI keys, then the RV.INI keys. The log is configured (file
+// name, then maximum size) as soon as its two keys are read, so every later
+// failure lands in the configured file.
 // A failure stops the load; the fields read before it keep their new
 // values and the others their previous ones.
 #include "settings/AppSettings.h"
