@@ -15,6 +15,9 @@ set(RV_PROGRAM_FOLDER "lib/iron-harvester")
 set(RV_RELEASE_DATE "2026-12-13")
 set(RV_RELEASE_DATE_RFC2822 "Sun, 13 Dec 2026 12:00:00 +0000")
 
+# The program names its desktop entry by the same id.
+target_compile_definitions(RVMain PRIVATE RV_APP_ID="${RV_APP_ID}")
+
 set(RV_PKG_DIR ${CMAKE_SOURCE_DIR}/packaging)
 set(RV_PKG_OUT ${CMAKE_BINARY_DIR}/packaging)
 

@@ -125,6 +125,8 @@ int main(int argc, char** argv) {
 
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("RVMain"));
+  // Lets a desktop match the windows to the menu entry and its icon.
+  QGuiApplication::setDesktopFileName(QStringLiteral(RV_APP_ID));
   rv::installJapaneseTranslations(app);
   rv::installUiFont(app);
   rv::appState().Headless = cl.snapshot;

@@ -53,7 +53,7 @@ QString usageText(const QString& programName) {
              "Iron Harvester (アイアンハーベスター): checks the settings and the race database,\n"
              "keeps the deviation scores up to date and shows the race card.\n"
              "\n"
-             "  /DEBUG                       work in ~/Iron Harvester: no splash, no deviation\n"
+             "  /DEBUG                       data in ~/Iron Harvester; no splash, no deviation\n"
              "                               runs, no weekly-switch test, no .bak copies\n"
              "  --snapshot FILE              run without a display (boxes answered with their\n"
              "                               default) and write a picture of the main window\n"
