@@ -137,7 +137,9 @@ frmRVMain::frmRVMain(QWidget* parent, SharedServicesApi* services)
   }
 }
 
-frmRVMain::~frmRVMain() = default;
+// The program's end belonged to this window; a later one (tests open
+// several in one process) starts afresh.
+frmRVMain::~frmRVMain() { appState().ProgramEnding = false; }
 
 void frmRVMain::buildControls() {
   auto* client = new QWidget(this);
