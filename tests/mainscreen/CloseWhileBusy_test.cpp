@@ -121,7 +121,7 @@ TEST_F(CloseWhileBusy, ACloseDuringTheDataButtonWaitsForDeRuzAndStartsNothingMor
   EXPECT_EQ(deruzLines(), QStringList{"VOZA|0|20310304"});
   EXPECT_FALSE(w->isVisible());
   EXPECT_EQ(runningDeruz(), 0);
-  EXPECT_TRUE(testenv::logContains("Form_QueryUnload", "tlbVOZA"));
+  EXPECT_TRUE(testenv::logContains("Form_QueryUnload", "mnuPack_Click"));
   EXPECT_FALSE(testenv::logContains("DownloadVozaData", QString()));  // the run ended normally
   EXPECT_EQ(sourcesAfterTheEnd(), QStringList{});
 }

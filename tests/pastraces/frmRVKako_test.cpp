@@ -94,6 +94,7 @@ TEST_F(KakoWindow, ADoubleClickWhileTheMainWindowIsBusyOrOnADayItLacksOnlyTellsT
   rv::frmRVKako w(host);
   open(w);
   const QPoint at = rowRect(w, 29).center();
+  QTest::mouseClick(w.grid()->viewport(), Qt::LeftButton, {}, at);
   {
     const rv::BusyGuard busy(QStringLiteral("mnuSe_Click"));
     QTest::mouseDClick(w.grid()->viewport(), Qt::LeftButton, {}, at);
@@ -103,6 +104,7 @@ TEST_F(KakoWindow, ADoubleClickWhileTheMainWindowIsBusyOrOnADayItLacksOnlyTellsT
 
   host.statusTexts.clear();
   host.knowsEveryDay = false;  // the data changed since the list was filled
+  QTest::mouseClick(w.grid()->viewport(), Qt::LeftButton, {}, at);
   QTest::mouseDClick(w.grid()->viewport(), Qt::LeftButton, {}, at);
   ASSERT_EQ(host.statusTexts.size(), 1);
   EXPECT_TRUE(host.statusTexts.front().startsWith(w.list().days()[28].text + QStringLiteral(" はメイン画面の日付の一覧にありません")))
