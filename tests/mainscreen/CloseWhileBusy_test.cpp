@@ -117,7 +117,7 @@ TEST_F(CloseWhileBusy, ACloseDuringTheDataButtonWaitsForDeRuzAndStartsNothingMor
   waitClosed(*w);
 
   EXPECT_TRUE(during.stillOpen);
-  EXPECT_EQ(during.panel, "実行中の処理が終わりしだいプログラムを終了します。しばらくお待ちください。");
+  EXPECT_EQ(during.panel, "実行中の処理が終わりしだい終了します。");
   EXPECT_EQ(deruzLines(), QStringList{"VOZA|0|20310304"});
   EXPECT_FALSE(w->isVisible());
   EXPECT_EQ(runningDeruz(), 0);

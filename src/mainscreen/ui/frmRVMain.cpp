@@ -62,7 +62,7 @@ const QString kFormName = QStringLiteral("frmRVMain");
 const QString kNoDataText = QStringLiteral("「DEruz」を使用してVOZAデータを取得してください");
 // Panel 1 while a close waits for the running command.
 const QString kClosePendingText =
-    QStringLiteral("実行中の処理が終わりしだいプログラムを終了します。しばらくお待ちください。");
+    QStringLiteral("実行中の処理が終わりしだい終了します。");
 const QString kQueryUnload = QStringLiteral("Form_QueryUnload");
 
 // Grid position inside the window's client area, in pixels.
