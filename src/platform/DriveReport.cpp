@@ -136,7 +136,9 @@ QString spaceLines(const QString& file, quint64 neededBytes) {
   QString error;
   if (!file.isEmpty() && driveInfoFor(file, drive, error))
     text += QStringLiteral("\n空き容量: ") + formatMegabytes(drive.freeBytes) + QStringLiteral(" MB");
-  if (neededBytes > 0) text += QStringLiteral("\n必要な容量: ") + formatMegabytes(neededBytes) + QStringLiteral(" MB");
+  // Rounded up: a copy of 64 KB does not need "0 MB".
+  if (neededBytes > 0)
+    text += QStringLiteral("\n必要な容量: ") + formatMegabytes(neededBytes + 1024 * 1024 - 1) + QStringLiteral(" MB");
   return text;
 }
 

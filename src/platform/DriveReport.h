@@ -38,7 +38,7 @@ QString formatMegabytes(quint64 bytes);
 // The lines that tell the room on the drive of `file` and, when
 // `neededBytes` is not 0, the room a write needs, each after a line break:
 //   "空き容量: " free MB " MB"  (left out when the drive cannot be read)
-//   "必要な容量: " needed MB " MB"
+//   "必要な容量: " needed MB " MB"  (rounded up)
 QString spaceLines(const QString& file, quint64 neededBytes = 0);
 
 // The text that tells a full disk: "ディスクの空き容量が不足しています。",
