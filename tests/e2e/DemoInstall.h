@@ -43,9 +43,10 @@ struct StartOptions {
   QStringList wrapper;     // a program (and its arguments) that starts RVMain
 };
 
-// One headless start of RVMain in the install folder `install`.
-inline StartRun startRVMain(const QString& install, const StartOptions& options = {}) {
-  QProcess p;
+// Starts RVMain headless in the install folder `install` (--snapshot
+// window.png there, then `extraArgs`) without waiting for it.
+inline void launchRVMain(QProcess& p, const QString& install, const StartOptions& options = {},
+                         const QStringList& extraArgs = {}) {
   p.setWorkingDirectory(install);
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -60,8 +61,15 @@ inline StartRun startRVMain(const QString& install, const StartOptions& options 
   }
   QStringList command = options.wrapper;
   command << testenv::builtProgram(QStringLiteral("RVMain")) << QStringLiteral("--snapshot")
-          << install + QStringLiteral("/window.png");
+          << install + QStringLiteral("/window.png") << extraArgs;
   p.start(command.takeFirst(), command);
+}
+
+// One headless start of RVMain in the install folder `install`, waited for.
+inline StartRun startRVMain(const QString& install, const StartOptions& options = {},
+                            const QStringList& extraArgs = {}) {
+  QProcess p;
+  launchRVMain(p, install, options, extraArgs);
   StartRun r;
   if (!p.waitForFinished(240000)) {
     p.kill();

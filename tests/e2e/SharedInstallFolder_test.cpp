@@ -27,12 +27,7 @@ TEST(SharedInstallFolder, AStartWaitsWhileAnotherStartWorksOnTheFolder) {
   ASSERT_EQ(::flock(held, LOCK_EX), 0);
 
   QProcess p;
-  p.setWorkingDirectory(install);
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-  p.setProcessEnvironment(env);
-  p.start(testenv::builtProgram(QStringLiteral("RVMain")),
-          {QStringLiteral("--snapshot"), install + QStringLiteral("/window.png")});
+  launchRVMain(p, install);
   ASSERT_TRUE(p.waitForStarted());
   EXPECT_FALSE(p.waitForFinished(3000));
   // Nothing of the folder's databases is made while the other start holds it.
