@@ -6,6 +6,7 @@
 #include "platform/Prompter.h"
 #include "platform/Version.h"
 #include "settings/AppSettings.h"
+#include "startup/AccessConversion.h"
 #include "startup/SingleInstance.h"
 #include "startup/StartupFailure.h"
 #include "startup/StartupSteps.h"
@@ -156,6 +157,11 @@ StartupOutcome Main(const QStringList& arguments, StartupUi& ui) {
 
   // 8. Database folder.
   if (!ensureDatabaseFolder(ui)) return StartupOutcome::Ended;
+
+  // Files in Access format (a folder copied from Windows): converted for
+  // use here, or the program ends.
+  if (!convertAccessVozaFolder(ui)) return StartupOutcome::Ended;
+  if (!convertOwnAccessFiles(ui)) return StartupOutcome::Ended;
 
   // 9 to 22, after removing copies that a killed run left half-written.
   RolloverState rollover;
