@@ -143,7 +143,7 @@ ImportOutcome convertFile(const AccessFile& file, const std::vector<AccessTable>
     if (!writeStamp(c.db, sourceStamp(file.path()), error) || !runSql(c.db, QStringLiteral("COMMIT"), error))
       return fail(error);
     if (!countsMatch(c.db, file, tables, {}, error)) return fail(error);
-    if (!runSql(c.db, QStringLiteral("PRAGMA journal_mode=DELETE"), error)) return fail(error);
+    if (!runSql(c.db, QStringLiteral("PRAGMA journal_mode=WAL"), error)) return fail(error);
   }
   if (!jet::syncFile(temp)) return fail(QStringLiteral("%1: cannot write %2 to disk").arg(file.path(), temp));
   jet::removeSideFiles(target);
@@ -180,13 +180,27 @@ ImportOutcome updateFile(const AccessFile& file, const std::vector<AccessTable>&
   attach.replace(u'\'', QStringLiteral("''"));
   if (!runSql(c.db, QStringLiteral("PRAGMA journal_mode=WAL; ATTACH '%1' AS tpl").arg(attach), error))
     return failed(procedure, error);
+  // The folder's other VOZA files, read for annotations (attached before
+  // the transaction: a file cannot be attached or detached inside one).
+  QStringList siblings;
+  for (const QString& path : annotationSiblings(target)) {
+    QString quoted = path;
+    quoted.replace(u'\'', QStringLiteral("''"));
+    const QString schema = QStringLiteral("sib%1").arg(siblings.size());
+    if (runSql(c.db, QStringLiteral("ATTACH '%1' AS %2").arg(quoted, schema), error)) siblings << schema;
+  }
+  auto detachSiblings = [&] {
+    QString ignored;
+    for (const QString& schema : siblings) runSql(c.db, QStringLiteral("DETACH ") + schema, ignored);
+  };
   if (!runSql(c.db, QStringLiteral("BEGIN IMMEDIATE"), error)) return failed(procedure, error);
   auto rollback = [&](const QString& text) {
     QString ignored;
     runSql(c.db, QStringLiteral("ROLLBACK"), ignored);
+    detachSiblings();
     return failed(procedure, text);
   };
-  if (!saveLocalAnnotations(c.db, error)) return rollback(error);
+  if (!saveLocalAnnotations(c.db, siblings, error)) return rollback(error);
   const QString counters = quoteName(jet::kCountersTable);
   if (queryNumber(c.db, QStringLiteral("SELECT count(*) FROM tpl.sqlite_master WHERE name = '%1'").arg(jet::kCountersTable)) > 0) {
     if (!runSql(c.db,
@@ -227,6 +241,7 @@ ImportOutcome updateFile(const AccessFile& file, const std::vector<AccessTable>&
     return rollback(error);
   if (!runSql(c.db, QStringLiteral("COMMIT"), error)) return rollback(error);
   runSql(c.db, QStringLiteral("DETACH tpl"), error);
+  detachSiblings();
   out.kind = ImportOutcome::Kind::Updated;
   return out;
 }

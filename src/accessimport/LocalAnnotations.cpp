@@ -1,7 +1,11 @@
 // Keeping the user's annotations through an update (see LocalAnnotations.h).
 #include "accessimport/LocalAnnotations.h"
 
+#include "accessimport/AccessFile.h"
 #include "accessimport/TableCopy.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <QHash>
 #include <QStringList>
@@ -49,8 +53,9 @@ QStringList columnsOf(sqlite3* db, const QString& schema, const QString& table) 
   return out;
 }
 
-bool hasColumns(sqlite3* db, const QString& table, const QStringList& wanted) {
-  const QStringList have = columnsOf(db, QStringLiteral("main"), table);
+bool hasColumns(sqlite3* db, const QString& table, const QStringList& wanted,
+                const QString& schema = QStringLiteral("main")) {
+  const QStringList have = columnsOf(db, schema, table);
   if (have.isEmpty()) return false;
   for (const QString& c : wanted)
     if (!have.contains(c, Qt::CaseInsensitive)) return false;
@@ -61,7 +66,18 @@ QString addinKeep(int i) { return QStringLiteral("keep_addin_%1").arg(i); }
 
 }  // namespace
 
-bool saveLocalAnnotations(sqlite3* db, QString& error) {
+QStringList annotationSiblings(const QString& target) {
+  const QFileInfo info(target);
+  QStringList out;
+  for (const QString& name : {QStringLiteral("voza_this.mdb"), QStringLiteral("voza_data.mdb")}) {
+    const QFileInfo sibling(info.dir(), name);
+    if (sibling.exists() && sibling.absoluteFilePath() != info.absoluteFilePath() && !isAccessFile(sibling.absoluteFilePath()))
+      out << sibling.absoluteFilePath();
+  }
+  return out;
+}
+
+bool saveLocalAnnotations(sqlite3* db, const QStringList& siblings, QString& error) {
   for (const KeptValues& rule : keptValues()) {
     const QString pool = QString::fromLatin1(rule.pool);
     QStringList defs{quoteName(rule.key) + QStringLiteral(" PRIMARY KEY")}, names, notNull, merge;
@@ -74,13 +90,15 @@ bool saveLocalAnnotations(sqlite3* db, QString& error) {
     if (!runSql(db, QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(pool), error)) return false;
     if (!runSql(db, QStringLiteral("CREATE TEMP TABLE %1 (%2)").arg(pool, defs.join(QStringLiteral(", "))), error))
       return false;
-    for (const QString& table : rule.tables) {
-      if (!hasColumns(db, table, QStringList(rule.key) + rule.columns)) continue;
-      const QString sql = QStringLiteral("INSERT INTO temp.%1 (%2, %3) SELECT %2, %3 FROM main.%4 WHERE %2 IS NOT NULL AND (%5) "
-                                         "ON CONFLICT (%2) DO UPDATE SET %6")
-                              .arg(pool, quoteName(rule.key), names.join(QStringLiteral(", ")), quoteName(table),
-                                   notNull.join(QStringLiteral(" OR ")), merge.join(QStringLiteral(", ")));
-      if (!runSql(db, sql, error)) return false;
+    for (const QString& schema : QStringList(QStringLiteral("main")) + siblings) {
+      for (const QString& table : rule.tables) {
+        if (!hasColumns(db, table, QStringList(rule.key) + rule.columns, schema)) continue;
+        const QString sql = QStringLiteral("INSERT INTO temp.%1 (%2, %3) SELECT %2, %3 FROM %7.%4 WHERE %2 IS NOT NULL AND (%5) "
+                                           "ON CONFLICT (%2) DO UPDATE SET %6")
+                                .arg(pool, quoteName(rule.key), names.join(QStringLiteral(", ")), quoteName(table),
+                                     notNull.join(QStringLiteral(" OR ")), merge.join(QStringLiteral(", ")), schema);
+        if (!runSql(db, sql, error)) return false;
+      }
     }
   }
   for (int i = 0; i < addinTables().size(); ++i) {
