@@ -155,6 +155,11 @@ StartupOutcome Main(const QStringList& arguments, StartupUi& ui) {
   // 7. Version line.
   logProgress(kMain, startedLogLine());
 
+  // A folder that a data manager on another machine fills: the database
+  // folder is brought up to date from it (a failure is logged; the start
+  // goes on with the data there is).
+  UpdateFromAccessSource();
+
   // 8. Database folder.
   if (!ensureDatabaseFolder(ui)) return StartupOutcome::Ended;
 
