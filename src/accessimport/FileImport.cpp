@@ -43,7 +43,7 @@ struct Connection {
     db = nullptr;
   }
   bool open(const QString& path) {
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
       return false;
     sqlite3_busy_timeout(db, kLockWaitMs);
     return true;
@@ -129,12 +129,12 @@ ImportOutcome convertFile(const AccessFile& file, const std::vector<AccessTable>
     jet::removeDatabaseFile(temp);
     return failed(procedure, text);
   };
-  if (!createSchemaFile(temp, file, tables, error)) return fail(error);
+  if (!createSchemaFile(temp, file, tables, error, SchemaPart::TablesOnly)) return fail(error);
   {
     Connection c;
     if (!c.open(temp)) return fail(QStringLiteral("%1: cannot open %2").arg(file.path(), temp));
     // A file no one else sees yet: no journal until it is complete.
-    if (!runSql(c.db, QStringLiteral("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; BEGIN"), error))
+    if (!runSql(c.db, QStringLiteral("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA ignore_check_constraints=ON; BEGIN"), error))
       return fail(error);
     if (!copyAll(c.db, file, tables, progress, out, error)) {
       c.close();
@@ -145,6 +145,7 @@ ImportOutcome convertFile(const AccessFile& file, const std::vector<AccessTable>
     if (!countsMatch(c.db, file, tables, {}, error)) return fail(error);
     if (!runSql(c.db, QStringLiteral("PRAGMA journal_mode=WAL"), error)) return fail(error);
   }
+  if (!createSchemaFile(temp, file, tables, error, SchemaPart::IndexesOnly)) return fail(error);
   if (!jet::syncFile(temp)) return fail(QStringLiteral("%1: cannot write %2 to disk").arg(file.path(), temp));
   jet::removeSideFiles(target);
   if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0)

@@ -61,22 +61,30 @@ QStringList jetSchemaStatements(const AccessTable& table) {
 }
 
 bool createSchemaFile(const QString& path, const AccessFile& file, const std::vector<AccessTable>& tables,
-                      QString& error) {
+                      QString& error, SchemaPart part) {
   jet::Error err;
-  std::unique_ptr<jet::Database> db = jet::Database::create(path, err);
+  std::unique_ptr<jet::Database> db =
+      part == SchemaPart::IndexesOnly ? jet::Database::open(path, err) : jet::Database::create(path, err);
   if (!db || err) {
     error = QStringLiteral("%1: %2").arg(path, err.text);
     logError(QStringLiteral("createSchemaFile"), err.number, error);
     return false;
   }
   for (const AccessTable& table : tables) {
-    for (const QString& sql : jetSchemaStatements(table)) {
+    QStringList statements = jetSchemaStatements(table);
+    if (part == SchemaPart::TablesOnly) statements = statements.mid(0, 1);
+    if (part == SchemaPart::IndexesOnly) statements = statements.mid(1);
+    for (const QString& sql : statements) {
       if (jet::Error e = db->execute(sql)) {
         error = QStringLiteral("%1: table %2: %3").arg(file.path(), table.name, e.text);
         logError(QStringLiteral("createSchemaFile"), e.number, error + QStringLiteral(" [") + sql + u']');
         return false;
       }
     }
+  }
+  if (part == SchemaPart::IndexesOnly) {
+    db->close();
+    return true;
   }
   for (const auto& [name, value] : file.properties()) {
     if (jet::Error e = db->setProperty(name, value)) {
