@@ -4,6 +4,7 @@
 // and damaged sources that leave the target alone.
 #include "accessimport/FileImport.h"
 #include "jet/Database.h"
+#include "AccessFixtures.h"
 #include "TestEnvironment.h"
 
 #include <QCryptographicHash>
@@ -19,14 +20,7 @@ namespace {
 
 using namespace rv::accessimport;
 
-// The shared Access fixtures (RV_FIXTURES_DIR overrides where they are).
-QString fixtures() {
-  const QString env = qEnvironmentVariable("RV_FIXTURES_DIR");
-  if (!env.isEmpty()) return env;
-  for (const QString& dir : {QStringLiteral(RV_SOURCE_DIR "/../shared/fixtures"), QStringLiteral("/work/shared/fixtures")})
-    if (QFileInfo(dir + QStringLiteral("/jet-voza")).isDir()) return dir;
-  return {};
-}
+QString fixtures() { return testenv::accessFixturesDir(); }
 
 #define REQUIRE_FIXTURES()                                                      \
   if (fixtures().isEmpty()) GTEST_SKIP() << "the Access fixtures are not here"
