@@ -10,6 +10,11 @@
 // with its next day; when the command is over, panel 1 says what failed
 // (DeruzFailureNote). Inside a batch (the toolbar's data button) the note
 // gathers the failures of all its commands.
+//
+// A close of the main window while a command runs waits for it
+// (AppState::ProgramEnding): the running DeRuz ends its work, what is left
+// of the command (further days, the recalculation, the restart of the
+// resident process) and of the batch is not begun.
 #pragma once
 
 #include "acquisition/BusyFrame.h"
@@ -18,6 +23,7 @@
 #include "services/MainWindowHost.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -67,7 +73,9 @@ class DataCommands {
   bool refused(const BusyGuard& busy, const QString& procedure);
   // Leaves the failure note of the command (or batch) in panel 1.
   void finish();
-  DeruzRun download(const QString& kind, const QString& day);
+  // DeRuz for `kind` on each day, in order; stops when the program is
+  // ending (the main window waits to close).
+  void downloadEach(const QString& kind, const QStringList& days);
   // mnuHJ, mnuSe, mnuSK: today when it has races, else every race day.
   void todayOrEveryDay(const QString& procedure, const QString& kind, const QString& message,
                        bool twoBlanks);
