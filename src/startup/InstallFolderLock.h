@@ -1,5 +1,5 @@
 // The lock that keeps two starts on one data folder from working on its
-// files at the same time: two users who share a writable install folder,
+// files at the same time: two users who share a writable install folder (its own data folder),
 // each with their own single-instance lock, would otherwise rebuild RV.mdb
 // and its links, compact and copy the same files side by side.
 //

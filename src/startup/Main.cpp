@@ -7,6 +7,7 @@
 #include "platform/Prompter.h"
 #include "platform/Version.h"
 #include "settings/AppSettings.h"
+#include "startup/AccessConversion.h"
 #include "startup/InstallFolderLock.h"
 #include "startup/SingleInstance.h"
 #include "startup/StartupFailure.h"
@@ -173,8 +174,18 @@ StartupOutcome Main(const QStringList& arguments, StartupUi& ui) {
   logProgress(kMain, startedLogLine());
   logFolders(startedIn);
 
+  // A folder that a data manager on another machine fills: the database
+  // folder is brought up to date from it (a failure is logged; the start
+  // goes on with the data there is).
+  UpdateFromAccessSource();
+
   // 8. Database folder.
   if (!ensureDatabaseFolder(ui)) return StartupOutcome::Ended;
+
+  // Files in Access format (a folder copied from Windows): converted for
+  // use here, or the program ends.
+  if (!convertAccessVozaFolder(ui)) return StartupOutcome::Ended;
+  if (!convertOwnAccessFiles(ui)) return StartupOutcome::Ended;
 
   // 9 to 20 work on the files of the data folder: a start of another
   // user on the same folder waits until this one is done with them.
