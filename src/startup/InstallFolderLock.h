@@ -1,7 +1,8 @@
 // The lock that keeps two starts on one data folder from working on its
-// files at the same time: two users who share a writable install folder (its own data folder),
-// each with their own single-instance lock, would otherwise rebuild RV.mdb
-// and its links, compact and copy the same files side by side.
+// files at the same time: two users who share a writable install folder
+// (its own data folder), each with their own single-instance lock, would
+// otherwise rebuild RV.mdb and its links, compact and copy the same files
+// side by side.
 //
 // An exclusive flock() on "RVStartup.lock" in the data folder, held from
 // the first start-up step that writes the system's files until the last
