@@ -23,6 +23,7 @@
 #include "platform/ui/QtPrompter.h"
 #include "platform/AppState.h"
 #include "platform/ui/Translations.h"
+#include "platform/ui/ProgramIcon.h"
 #include "platform/ui/UiFont.h"
 #include "jet/DateConvert.h"
 #include "mainscreen/ui/DialogSnapshots.h"
@@ -139,6 +140,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("RVMain"));
   rv::installJapaneseTranslations(app);
   rv::installUiFont(app);
+  rv::useProgramIconForAllWindows();
   rv::appState().Headless = cl.snapshot;
   rv::setPrompter(&rv::qtPrompter());
 

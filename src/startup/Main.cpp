@@ -69,7 +69,8 @@ bool askYesNoError(const QString& text) {
 }
 
 // Step 8: loops until voza_this.mdb exists; false ends the program.
-bool ensureDatabaseFolder(StartupUi& ui) {
+// `ranFirstSetUp` tells whether the data manager's first set-up ran here.
+bool ensureDatabaseFolder(StartupUi& ui, bool& ranFirstSetUp) {
   int emptyFolderRounds = 0;
   int missingFileRounds = 0;
   for (;;) {
@@ -82,6 +83,7 @@ bool ensureDatabaseFolder(StartupUi& ui) {
       // The set-up takes a while; the splash says what the start-up waits for.
       showStartupStatus(kDeruzRunningStatus);
       ExecDEruz(DeruzWait::UntilEnded);
+      ranFirstSetUp = true;
       GetIniFile();
       appState().InStartupSetup = false;
       continue;
@@ -155,7 +157,8 @@ StartupOutcome Main(const QStringList& arguments, StartupUi& ui) {
   logProgress(kMain, startedLogLine());
 
   // 8. Database folder.
-  if (!ensureDatabaseFolder(ui)) return StartupOutcome::Ended;
+  bool ranFirstSetUp = false;
+  if (!ensureDatabaseFolder(ui, ranFirstSetUp)) return StartupOutcome::Ended;
 
   // 9 to 22, after removing copies that a killed run left half-written.
   RolloverState rollover;
@@ -165,6 +168,7 @@ StartupOutcome Main(const QStringList& arguments, StartupUi& ui) {
       OwnDatabasesStep,
       AddinItemsStep,
       LinksStep,
+      [&] { return FirstSetUpPastDeviationStep(ranFirstSetUp); },
       PastDeviationStep,
       DropWorkTableStep,
       CurrentDeviationStep,
