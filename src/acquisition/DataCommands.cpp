@@ -267,7 +267,7 @@ void DataCommands::mnuReFebo_Click() {
     m_host.setStatusText(kFavouritesFailedText);
     return;
   }
-  m_host.setStatusText(runners >= 0 ? doneText(QStringLiteral("「お気に入り」を再計算しました（%1頭）").arg(runners))
+  m_host.setStatusText(runners >= 0 ? doneText(QStringLiteral("「お気に入り」%1頭を再計算しました").arg(runners))
                                     : doneText(QStringLiteral("「お気に入り」を再計算しました")));
 }
 

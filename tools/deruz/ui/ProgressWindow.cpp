@@ -56,6 +56,8 @@ void fallBackToOffscreen() {
 
 ProgressWindow::ProgressWindow(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("frmDeruzProgress"));
+  // Above the splash of the program that started it, which stays on top.
+  setWindowFlag(Qt::WindowStaysOnTopHint);
   setWindowTitle(QStringLiteral("DeRuz.exe - デモデータの作成"));
   m_what = new QLabel(this);
   m_what->setObjectName(QStringLiteral("lblWhat"));
