@@ -50,6 +50,13 @@ SuiteProgramState suiteProgramState(const QString& program) {
                      QStringLiteral("）にないため使用できません")};
 }
 
+SuiteProgramState addinProgramState(const QString& path) {
+  const QFileInfo file(path);
+  if (file.isFile()) return {};
+  return {false, QStringLiteral("「") + file.fileName() + QStringLiteral("」がフォルダ（") + file.absolutePath() +
+                     QStringLiteral("/）にないため使用できません")};
+}
+
 void startSuiteProgram(const QString& program, const QString& procedure) {
   const QString path = appState().InstallDir + program;
   if (!QFileInfo(path).isFile()) {

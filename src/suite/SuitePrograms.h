@@ -22,6 +22,8 @@ struct SuiteProgramState {
   QString toolTip;  // empty when installed
 };
 SuiteProgramState suiteProgramState(const QString& program);
+// The same for an add-in's program, given by its full path.
+SuiteProgramState addinProgramState(const QString& path);
 
 // Starts `program` of the install folder unless it already runs. A missing
 // program is logged under `procedure` and the user is told.

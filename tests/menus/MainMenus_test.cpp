@@ -4,6 +4,7 @@
 #include "mainscreen/ui/MainMenuWiring.h"
 
 #include "mainscreen/CommandTable.h"
+#include "mainscreen/ui/AddinToolBar.h"
 #include "mainscreen/ui/SuiteProgramControls.h"
 #include "platform/AppState.h"
 #include "suite/SuitePrograms.h"
@@ -144,7 +145,11 @@ TEST(MainMenus, ControlsOfMissingSuiteProgramsAreDisabledWithTheirReason) {
   rv::appState().InstallDir = install;
   QMainWindow window;
   rv::MainMenus menus(window);
+  auto* addin = new QAction(QStringLiteral("馬券家計簿"), &window);  // an entry of the add-in drop-down
+  addin->setProperty(rv::kAddinProgramPath, install + QStringLiteral("RODidod.exe"));
   rv::refreshSuiteProgramControls(window);
+  EXPECT_FALSE(addin->isEnabled());
+  EXPECT_TRUE(addin->toolTip().contains(QStringLiteral("「RODidod.exe」")));
   for (const char* name : {"tlbTodayAna", "mnuTodayAna", "mnuMapi", "mnuRVA", "mnuFavorites", "mnuKakeibo", "mnuAddin"}) {
     const QAction* control = menus.action(QString::fromLatin1(name));
     ASSERT_NE(control, nullptr) << name;

@@ -1,6 +1,7 @@
 // Enabled state and tooltip of the controls that start suite programs.
 #include "mainscreen/ui/SuiteProgramControls.h"
 
+#include "mainscreen/ui/AddinToolBar.h"
 #include "suite/SuitePrograms.h"
 
 #include <QAction>
@@ -30,6 +31,14 @@ void refreshSuiteProgramControls(QWidget& window) {
     const SuiteProgramState state = suiteProgramState(suiteProgramOf(name));
     action->setEnabled(state.installed);
     action->setToolTip(state.installed ? action->property(kOwnToolTip).toString() : state.toolTip);
+  }
+  // The add-in drop-down's entries, by the path of their program.
+  for (QAction* entry : window.findChildren<QAction*>()) {
+    const QVariant path = entry->property(kAddinProgramPath);
+    if (!path.isValid() || path.toString().isEmpty()) continue;
+    const SuiteProgramState state = addinProgramState(path.toString());
+    entry->setEnabled(state.installed);
+    entry->setToolTip(state.installed ? QString() : state.toolTip);
   }
 }
 
