@@ -64,6 +64,7 @@ const QString kNoDataText = QStringLiteral("「DEruz」を使用してVOZAデー
 // and the day's text "yyyy/mm/dd" without the weekday the list shows.
 constexpr int kDayTextRole = Qt::UserRole + 1;
 constexpr int kGridLeftPx = 4;
+constexpr int kGridTopPx = 34;
 // The first start's size: the whole card with its race texts readable.
 constexpr int kFirstStartWidthPx = 1040;
 constexpr int kFirstStartHeightPx = 720;
@@ -71,7 +72,6 @@ constexpr int kFirstStartHeightPx = 720;
 // bar is there to take hold of.
 constexpr int kTitleStripPx = 24;
 constexpr int kTitleGripPx = 120;
-constexpr int kGridTopPx = 34;
 
 // The 16-pixel "on" / "off" switch pictures of the status bar.
 QPixmap picture(const QString& name) {
