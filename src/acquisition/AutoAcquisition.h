@@ -5,7 +5,10 @@
 //
 // A minute's work, in order:
 //   00:00     stop the resident process, adjust the clock (mnuClock), start
-//             the resident process again when the new day has races;
+//             the resident process again when the new day has races; a
+//             start that fails is tried again in each of the next minutes,
+//             up to kResidentRestartRetries times, each failure logged, the
+//             last also told in panel 1;
 //   GetOdds   odds and horse-weight requests (RaceRequests.h);
 //   GetTyokuzen  when a race is posted TyokuzenInterval minutes later: the
 //             day's last-minute data ("DeRuz TYBR 0 day"), then the
@@ -40,6 +43,10 @@
 // itself while it runs the data manager or restarts the resident process,
 // so a command the user starts meanwhile is refused instead of running a
 // second data manager.
+//
+// Closing. A close of the main window while the tick runs the data manager
+// waits for that run (AppState::ProgramEnding): nothing after it is begun,
+// no work is kept for later.
 #pragma once
 
 #include "acquisition/MinuteSchedule.h"
@@ -60,6 +67,9 @@ inline const QString kMinuteMarkerSection = QStringLiteral("GetOddsTime");
 inline const QString kMinuteMarkerKey = QStringLiteral("GetOddsTime");
 // Longest time the stored marker lags behind minutes without work.
 inline constexpr int kMarkerSaveMinutes = 10;
+// How often a failed start of the resident process after the midnight
+// restart is tried again, once in each of the following minutes.
+inline constexpr int kResidentRestartRetries = 10;
 
 // What the tick needs from the main window; each may be left empty.
 struct AutoAcquisitionHooks {
@@ -109,6 +119,7 @@ class AutoAcquisition {
   // Each returns true when it did something (see the marker above).
   bool workMinute(const QDateTime& minute);
   bool midnightRestart();
+  bool retryResidentStart();
   bool GetTyokuzen(const QDateTime& minute);
   bool GetSeiseki(const QDateTime& minute);
   // True when a race of the minute's day is posted at the branch's target
@@ -136,8 +147,13 @@ class AutoAcquisition {
   // False while the marker is the one an earlier run left (see minutesToWork).
   bool m_markerFromThisRun = false;
   QString m_marker, m_storedMarker;
+  QDateTime m_markerAt;  // the marker's date and time, once this run has worked a minute
   QDateTime m_storedAt;
   QString m_reportedTyokuzen, m_reportedSeiseki;
+  // The retry of the resident process's start under way (1..), 0 when none.
+  int m_residentRetries = 0;
+  // What panel 1 shows after the tick instead of its earlier text.
+  QString m_panelNote;
 };
 
 }  // namespace rv

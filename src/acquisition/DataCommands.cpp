@@ -9,6 +9,7 @@
 #include "deviation/HensaMenuCommands.h"
 #include "jet/DateConvert.h"
 #include "jet/JetError.h"
+#include "platform/AppState.h"
 #include "platform/BusyGuard.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
@@ -83,6 +84,10 @@ QStringList todayOrEveryRaceDay(const QString& procedure, DayListText text, bool
   return ok ? days : QStringList();
 }
 
+// The main window was asked to close: what is left of a command is not
+// begun.
+bool ending() { return appState().ProgramEnding; }
+
 bool dayHasRaces(const QString& day, const QString& procedure, bool& ok) {
   return readWorkingDatabase(procedure, ok, [&](jet::Database& db) { return raceDayLoaded(db, day, procedure, ok); });
 }
@@ -97,7 +102,8 @@ bool DataCommands::refused(const BusyGuard& busy, const QString& procedure) {
     return false;
   }
   logBusyRefusal(procedure);
-  m_host.setStatusText(kBusyRefusedText);
+  // While the window waits to close, panel 1 keeps saying so.
+  if (!ending()) m_host.setStatusText(kBusyRefusedText);
   return true;
 }
 
@@ -106,8 +112,9 @@ void DataCommands::finish(const QString& done) {
     m_host.setStatusText(m_failures.text());
     return;
   }
-  // Inside a batch the batch's end says what was done.
-  if (m_batchDepth == 0 && !done.isEmpty()) m_host.setStatusText(done);
+  // Inside a batch the batch's end says what was done; while the window
+  // waits to close, panel 1 keeps saying so.
+  if (m_batchDepth == 0 && !done.isEmpty() && !ending()) m_host.setStatusText(done);
 }
 
 void DataCommands::beginBatch() {
@@ -119,10 +126,11 @@ void DataCommands::endBatch() {
   if (m_batchDepth == 0) finish(fetchedText(QStringLiteral("VOZAデータ")));
 }
 
-DeruzRun DataCommands::download(const QString& kind, const QString& day) {
-  const DeruzRun run = DownloadVozaData(kind, day);
-  m_failures.add(kind, day, run);
-  return run;
+void DataCommands::downloadEach(const QString& kind, const QStringList& days) {
+  for (const QString& day : days) {
+    if (ending()) return;
+    m_failures.add(kind, day, DownloadVozaData(kind, day));
+  }
 }
 
 int DataCommands::recalcFavourites(int* runners) {
@@ -132,7 +140,8 @@ int DataCommands::recalcFavourites(int* runners) {
 void DataCommands::GetVozaData(int dayOffset) {
   const QString day = jet::ymdText(clock().now().date().addDays(dayOffset));
   const BusyFrame frame(m_host, m_hooks.setBusy, kPackText);
-  download(QStringLiteral("VOZA"), day);
+  downloadEach(QStringLiteral("VOZA"), {day});
+  if (ending()) return;
   m_host.SetCombo();
   // The refilled list stands on its newest day without having filled the
   // card; selecting it shows the races just brought in.
@@ -150,11 +159,12 @@ void DataCommands::mnuPack_Click() {
   if (!dayHasRaces(today(), procedure, ok) && ok) {
     StopResidentProcess();
     GetVozaData(0);
+    if (ending()) return;
     if (m_hooks.clockCommand) m_hooks.clockCommand();
     RestartResidentProcess(procedure);
     fetched = true;
   }
-  if (!ok) return finish(QString());
+  if (!ok || ending()) return finish(QString());
 
   const QDateTime now = clock().now();
   if (now.time() > kTomorrowFrom) {
@@ -184,7 +194,7 @@ void DataCommands::mnuCY_Click() {
     // No progress text of its own, but the window is busy while DeRuz runs
     // so that nothing else is started meanwhile.
     const BusyFrame frame(m_host, m_hooks.setBusy, QString());
-    for (const QString& day : days) download(QStringLiteral("CYA"), day);
+    downloadEach(QStringLiteral("CYA"), days);
   }
   const QString training = QStringLiteral("調教分析データ");
   if (!ok) return finish(QString());
@@ -203,8 +213,8 @@ void DataCommands::mnuTY_Click() {
     const QStringList days = todayOrEveryRaceDay(procedure, DayListText::Plain, todayHasRaces, ok);
     if (ok) {
       const QString kind = todayHasRaces ? QStringLiteral("TYBR") : QStringLiteral("TYB");
-      for (const QString& day : days) download(kind, day);
-      RecalcAfterAcquisition(QStringLiteral("TY"), StatusTexts::Shown, [this] { recalcFavourites(); });
+      downloadEach(kind, days);
+      if (!ending()) RecalcAfterAcquisition(QStringLiteral("TY"), StatusTexts::Shown, [this] { recalcFavourites(); });
       const QString data = deruzKindName(QStringLiteral("TYB"));
       done = days.isEmpty() ? noRaceDayText(data) : fetchedText(data);
     }
@@ -223,7 +233,7 @@ void DataCommands::todayOrEveryDay(const QString& procedure, const QString& kind
     bool todayHasRaces = false;
     const QStringList days = todayOrEveryRaceDay(
         procedure, twoBlanks ? DayListText::TwoBlanks : DayListText::Plain, todayHasRaces, ok);
-    for (const QString& day : days) download(kind, day);
+    downloadEach(kind, days);
     if (ok) done = days.isEmpty() ? noRaceDayText(deruzKindName(kind)) : fetchedText(deruzKindName(kind));
   }
   finish(done);
@@ -251,7 +261,7 @@ void DataCommands::mnuOv_Click() {
     bool ok = false;
     const QStringList days = readWorkingDatabase(
         procedure, ok, [&](jet::Database& db) { return loadedRaceDays(db, DayListText::Plain, procedure, ok); });
-    for (const QString& day : days) download(QStringLiteral("OV"), day);
+    downloadEach(QStringLiteral("OV"), days);
     const QString data = deruzKindName(QStringLiteral("OV"));
     if (ok) done = days.isEmpty() ? noRaceDayText(data) : fetchedText(data);
   }

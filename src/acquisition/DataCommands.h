@@ -12,6 +12,11 @@
 // do, with the time (commandDoneText), until the next status. Inside a
 // batch (the toolbar's data button) the note gathers the failures of all
 // its commands and the batch's end speaks for them.
+//
+// A close of the main window while a command runs waits for it
+// (AppState::ProgramEnding): the running DeRuz ends its work, what is left
+// of the command (further days, the recalculation, the restart of the
+// resident process) and of the batch is not begun.
 #pragma once
 
 #include "acquisition/BusyFrame.h"
@@ -20,6 +25,7 @@
 #include "services/MainWindowHost.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -71,7 +77,9 @@ class DataCommands {
   // `done` (what the command did, or that it had nothing to do, and when);
   // an empty `done` leaves the panel as it is.
   void finish(const QString& done);
-  DeruzRun download(const QString& kind, const QString& day);
+  // DeRuz for `kind` on each day, in order; stops when the program is
+  // ending (the main window waits to close).
+  void downloadEach(const QString& kind, const QStringList& days);
   // mnuHJ, mnuSe, mnuSK: today when it has races, else every race day.
   void todayOrEveryDay(const QString& procedure, const QString& kind, const QString& message,
                        bool twoBlanks);

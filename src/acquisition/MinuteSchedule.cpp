@@ -85,7 +85,7 @@ bool isGetDataMinute(const QTime& minute, const QString& getDataTime) {
 }
 
 MinuteBacklog minutesToWork(const QString& marker, const QDateTime& now, MarkerOrigin origin,
-                            int maxMinutes) {
+                            int maxMinutes, const QDateTime& markerAt) {
   MinuteBacklog out;
   const QDateTime current(now.date(), QTime(now.time().hour(), now.time().minute()));
   const QTime last = QTime::fromString(marker.trimmed(), QStringLiteral("HH:mm"));
@@ -93,22 +93,33 @@ MinuteBacklog minutesToWork(const QString& marker, const QDateTime& now, MarkerO
     out.minutes << current;
     return out;
   }
-  const int behind = ((minuteOfDay(current.time()) - minuteOfDay(last)) % kMinutesPerDay + kMinutesPerDay) %
-                     kMinutesPerDay;
+  qint64 behind = ((minuteOfDay(current.time()) - minuteOfDay(last)) % kMinutesPerDay + kMinutesPerDay) %
+                  kMinutesPerDay;
+  if (origin == MarkerOrigin::ThisRun && markerAt.isValid()) {
+    // The whole date and time of the marker: ahead is ahead, however far.
+    const QDateTime lastAt(markerAt.date(), QTime(markerAt.time().hour(), markerAt.time().minute()));
+    behind = lastAt.secsTo(current) / 60;
+    if (behind < -maxMinutes) {
+      out.clockMovedBack = true;
+      out.minutes << current;
+      return out;
+    }
+    if (behind <= 0) return out;
+  }
   if (behind == 0) return out;
   if (origin == MarkerOrigin::EarlierRun && behind > maxMinutes) {
     out.minutes << current;
     return out;
   }
   // Up to maxMinutes ahead: the clock went back over minutes already done.
-  if (behind >= kMinutesPerDay - maxMinutes) return out;
-  const int worked = qMin(behind, maxMinutes);
+  if (!markerAt.isValid() && behind >= kMinutesPerDay - maxMinutes) return out;
+  const qint64 worked = qMin<qint64>(behind, maxMinutes);
   if (behind > worked) {
-    out.givenUp = behind - worked;
+    out.givenUp = static_cast<int>(behind - worked);
     out.firstGivenUp = current.addSecs(-60LL * (behind - 1));
     out.lastGivenUp = current.addSecs(-60LL * worked);
   }
-  for (int back = worked - 1; back >= 0; --back) out.minutes << current.addSecs(-60LL * back);
+  for (qint64 back = worked - 1; back >= 0; --back) out.minutes << current.addSecs(-60LL * back);
   return out;
 }
 

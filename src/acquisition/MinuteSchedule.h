@@ -71,6 +71,10 @@ inline constexpr int kMaxCatchUpMinutes = 30;
 //    `maxMinutes` (the newest); the older ones are given up.
 //  - A marker up to `maxMinutes` ahead of the current minute means the
 //    clock was set back: those minutes were worked off already, so none.
+// A marker of this run comes with its date and time (`markerAt`), so a
+// clock set back further than `maxMinutes` is told from a long pause: the
+// clock's own minute alone is worked (`clockMovedBack`), and the ticks after
+// it go on from there.
 // A marker left by an earlier run of the program (read at the first tick)
 // is the last minute of that run, on a day the marker does not tell: it
 // counts only when it is the current minute (a restart within the minute)
@@ -82,9 +86,10 @@ struct MinuteBacklog {
   QVector<QDateTime> minutes;
   int givenUp = 0;             // minutes left out for the bound
   QDateTime firstGivenUp, lastGivenUp;
+  bool clockMovedBack = false;  // the marker of this run lies ahead of the clock beyond the bound
 };
 MinuteBacklog minutesToWork(const QString& marker, const QDateTime& now,
                             MarkerOrigin origin = MarkerOrigin::ThisRun,
-                            int maxMinutes = kMaxCatchUpMinutes);
+                            int maxMinutes = kMaxCatchUpMinutes, const QDateTime& markerAt = {});
 
 }  // namespace rv

@@ -4,6 +4,7 @@
 
 #include "db/DbAccess.h"
 #include "db/QueryRows.h"
+#include "jet/DateConvert.h"
 #include "deviation/HensaIndices.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
@@ -90,10 +91,21 @@ int RecalcDayFavourites(const QString&, int* runnerCount) {
     return fail(nullptr, jet::Error::make(jet::kObjectNotSet,
                                           QStringLiteral("データベースを開けません (") + settings().RvMdbPath + u')'));
 
+  // Today when it has races, else the next race day of the program, else
+  // (the week's races are over) its last race day.
+  const QString today = jet::ymdText(clock().now().date());
   QVector<Row> rows;
-  if (!selectRows(*db, QStringLiteral("SELECT Max(年月日) AS 最新日 FROM T番組データ"), kSource, rows))
+  if (!selectRows(*db,
+                  QStringLiteral("SELECT Min(年月日) AS 対象日 FROM T番組データ WHERE 年月日 >= ") + jet::sqlQuote(today),
+                  kSource, rows))
     return failQuery(*db);
-  const QString day = rows.isEmpty() || rows.front().isEmpty() ? QString() : text(rows.front().front());
+  QString day = rows.isEmpty() || rows.front().isEmpty() ? QString() : text(rows.front().front());
+  if (day.isEmpty()) {
+    rows.clear();
+    if (!selectRows(*db, QStringLiteral("SELECT Max(年月日) AS 最新日 FROM T番組データ"), kSource, rows))
+      return failQuery(*db);
+    day = rows.isEmpty() || rows.front().isEmpty() ? QString() : text(rows.front().front());
+  }
   if (day.isEmpty()) {
     db->close();
     if (runnerCount) *runnerCount = 0;

@@ -4,8 +4,10 @@
 // data manager command and by the menu command "「お気に入り」再計算".
 //
 // The rule:
-//  - The day is the newest race day of the current race program: the
-//    largest `年月日` of `T番組データ`. Every race of that day is scored,
+//  - The day is today when `T番組データ` has races of today (clock seam);
+//    on a day without races the next race day of the program (the
+//    smallest `年月日` after today); when the program has no later day
+//    (the week's races are over), its last race day. Every race of that day is scored,
 //    every runner of `T競走馬データ` in it gets a row (`年月日`, `レースキー`,
 //    `馬番`, `血統登録番号`, `馬名`).
 //  - `評価点`: the mean of the runner's current deviation scores that exist
@@ -29,7 +31,7 @@
 
 namespace rv {
 
-// Recomputes the favourites of the newest race day. `text` is reserved by
+// Recomputes the favourites of today's race day (see the rule above). `text` is reserved by
 // the suite's interface and passed as "" by every caller. Returns 0 on
 // success, a non-zero status otherwise (errors are logged under
 // "RecalcDayFavourites"). `runners`, when given, receives on success how

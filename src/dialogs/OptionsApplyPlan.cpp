@@ -2,12 +2,14 @@
 
 #include "jet/JetError.h"
 #include "platform/AppState.h"
+#include "platform/Cp932.h"
 #include "platform/Log.h"
 #include "platform/Prompter.h"
 #include "settings/Scramble.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QStringList>
 
 #include <optional>
@@ -51,6 +53,23 @@ QString databaseFolderProblem(const QString& folder) {
   return text + QStringLiteral("\nvoza_this.mdb、voza_data.mdb、voza_code.mdb のあるフォルダを指定してください");
 }
 
+// The name of the dialog's field that writes `e`, for messages.
+QString fieldNameOf(const IniEntry& e) {
+  static const QHash<QString, QString> names{
+      {QStringLiteral("main/DBDir"), QStringLiteral("データベースフォルダ")},
+      {QStringLiteral("main/LzhDir"), QStringLiteral("データ保存フォルダ")},
+      {QStringLiteral("main/UserID"), QStringLiteral("VOZAのユーザID")},
+      {QStringLiteral("main/Passwd"), QStringLiteral("VOZAのパスワード")},
+      {QStringLiteral("PAT/ID"), QStringLiteral("PATの加入者番号")},
+      {QStringLiteral("PAT/Password"), QStringLiteral("PATのパスワード")},
+      {QStringLiteral("PAT/P-ARS"), QStringLiteral("P-ARS番号")},
+      {QStringLiteral("PAT/INET-ID"), QStringLiteral("INET-ID")},
+      {QStringLiteral("tarn-atelier/LoginID"), QStringLiteral("ログインID")},
+      {QStringLiteral("tarn-atelier/Passwd"), QStringLiteral("ターンアトリエのパスワード")},
+  };
+  return names.value(e.section + QLatin1Char('/') + e.key, e.key);
+}
+
 QString dataFolderProblem(const QString& folder) {
   if (QFileInfo(folder).isDir()) return QString();
   return QStringLiteral("データ保存フォルダが存在しません (") + folder +
@@ -80,6 +99,22 @@ OptionsApplyPlan::OptionsApplyPlan(const OptionsValues& shown, const AppSettings
   if (!m_refusal.isEmpty()) return;
   planAcquisition();
   planRvIni(current);
+  if (m_refusal.isEmpty()) refuseOverlongValues();
+}
+
+void OptionsApplyPlan::refuseOverlongValues() {
+  // Other programs of the suite read these files through a 128-byte
+  // buffer, and so does this one: a longer value would come back cut.
+  for (const QList<IniEntry>* writes : {&m_voza, &m_rv}) {
+    for (const IniEntry& e : *writes) {
+      if (toCp932(e.value).size() <= kIniMaxValueBytes) continue;
+      m_refusal = QStringLiteral("「") + fieldNameOf(e) +
+                  QStringLiteral("」が長すぎるため保存できません（設定ファイルに書ける長さは%1バイトまでです）。\n"
+                                 "設定は何も変更していません。")
+                      .arg(kIniMaxValueBytes);
+      return;
+    }
+  }
 }
 
 void OptionsApplyPlan::planFolders(const AppSettings& current) {
@@ -91,8 +126,11 @@ void OptionsApplyPlan::planFolders(const AppSettings& current) {
   }
   m_shown.dbFolder = withSlash(db);
   m_shown.dataFolder = withSlash(data);
-  m_refusal = databaseFolderProblem(m_shown.dbFolder);
-  if (m_refusal.isEmpty()) m_refusal = dataFolderProblem(m_shown.dataFolder);
+  // Only a folder the user changed is checked: one that vanished since it
+  // was set (an unmounted drive) does not block the other settings.
+  if (m_shown.dbFolder != current.DBDir) m_refusal = databaseFolderProblem(m_shown.dbFolder);
+  if (m_refusal.isEmpty() && m_shown.dataFolder != current.LzhDir)
+    m_refusal = dataFolderProblem(m_shown.dataFolder);
   if (!m_refusal.isEmpty()) return;
 
   if (m_shown.dbFolder != current.DBDir) {

@@ -4,10 +4,11 @@
 // restart and what the record holds afterwards; applyOptions then carries
 // the plan out in its fixed order.
 //
-// Nothing is written when the apply is refused: an empty folder, a database
-// folder that does not exist or lacks a VOZA database file, a data folder
-// that does not exist, or a changed password that cannot be scrambled
-// (fewer than two letters or digits). Each file is replaced in one durable
+// Nothing is written when the apply is refused: an empty folder, a changed
+// database folder that does not exist or lacks a VOZA database file, a
+// changed data folder that does not exist, a changed password that cannot
+// be scrambled (fewer than two letters or digits), or a value longer than
+// 127 CP932 bytes (the message names the field). Each file is replaced in one durable
 // write, so a failed write leaves that file as it was.
 #pragma once
 
@@ -45,6 +46,9 @@ class OptionsApplyPlan {
   void planCredentials();
   void planAcquisition();
   void planRvIni(const AppSettings& current);
+  // Refuses a value longer than an INI read gives back (kIniMaxValueBytes
+  // CP932 bytes, a password in its scrambled form), naming its field.
+  void refuseOverlongValues();
   // Queues a password write: the empty value or the scrambled form. False
   // (with the refusal set) when the password cannot be scrambled.
   bool queuePassword(QList<IniEntry>& writes, const char* section, const char* key,

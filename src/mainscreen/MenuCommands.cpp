@@ -86,6 +86,9 @@ CommandOutcome MenuCommands::vozaButton(const CommandTable& table) {
   if (m_hooks.vozaBatch) m_hooks.vozaBatch(true);
   CommandOutcome outcome = CommandOutcome::Done;
   for (const QString& command : kVozaButtonCommands) {
+    // A close of the window waits for the running command; the batch's
+    // later commands are not begun.
+    if (appState().ProgramEnding) break;
     outcome = table.run(command);
     if (outcome == CommandOutcome::EndProgram) break;
   }
@@ -124,6 +127,11 @@ void MenuCommands::mnuDEruz_Click() {
   setBusy(true);
   StopResidentProcess();
   ExecDEruz(DeruzWait::UntilEnded);
+  // The window was asked to close while DeRuz ran: nothing more is begun.
+  if (appState().ProgramEnding) {
+    setBusy(false);
+    return;
+  }
   RestartResidentProcess(procedure);
   mnuClock_Click();
   m_host.SetCombo();

@@ -14,6 +14,11 @@ struct AppState {
   bool InStartupSetup = false;  // start-up has DeRuz or the options dialog open
   bool Headless = false;        // --snapshot: no display, boxes answered by default
   bool MainWindowClosing = false;  // set once the main window unloads
+  // The main window was asked to close (it waits for the running command
+  // to end) or is unloading: from then on no long command takes the busy
+  // mark, no data manager run and no resident process is started, and the
+  // rest of a running command is left out.
+  bool ProgramEnding = false;
 };
 
 AppState& appState();

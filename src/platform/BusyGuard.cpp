@@ -2,7 +2,12 @@
 // user-interface thread, so a plain flag is enough.
 #include "platform/BusyGuard.h"
 
+#include "platform/AppState.h"
 #include "platform/Log.h"
+
+#include <QTimer>
+
+#include <utility>
 
 namespace rv {
 
@@ -18,10 +23,22 @@ bool& taken() {
   return mark;
 }
 
+std::function<void()>& freeAction() {
+  static std::function<void()> action;
+  return action;
+}
+
+// Hands the waiting action to the event loop, so that it runs after the
+// code that gave the mark back has unwound.
+void postFreeAction() {
+  if (!freeAction()) return;
+  QTimer::singleShot(0, std::exchange(freeAction(), {}));
+}
+
 }  // namespace
 
 BusyGuard::BusyGuard(const QString& command) {
-  if (taken()) return;
+  if (taken() || appState().ProgramEnding) return;
   taken() = true;
   holder() = command;
   m_held = true;
@@ -31,13 +48,23 @@ BusyGuard::~BusyGuard() {
   if (!m_held) return;
   taken() = false;
   holder().clear();
+  postFreeAction();
 }
 
 bool BusyGuard::busy() { return taken(); }
 
 QString BusyGuard::runningCommand() { return holder(); }
 
+void BusyGuard::whenFree(std::function<void()> action) {
+  freeAction() = std::move(action);
+  if (!taken()) postFreeAction();
+}
+
 void logBusyRefusal(const QString& procedure) {
+  if (appState().ProgramEnding && !taken()) {
+    logProgress(procedure, QStringLiteral("プログラムの終了中のため実行しません"));
+    return;
+  }
   logProgress(procedure, QStringLiteral("処理中のため実行しません (") + BusyGuard::runningCommand() + QLatin1Char(')'));
 }
 

@@ -11,6 +11,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace rv {
 
 // What the status line says when a command is refused because another one
@@ -19,8 +21,9 @@ inline const QString kBusyRefusedText = QStringLiteral("処理中です。終了
 
 class BusyGuard {
  public:
-  // Takes the mark for `command` unless another command holds it; then the
-  // guard holds nothing and tests false.
+  // Takes the mark for `command` unless another command holds it or the
+  // program is ending (AppState::ProgramEnding); then the guard holds
+  // nothing and tests false.
   explicit BusyGuard(const QString& command);
   // Gives the mark back when this guard took it.
   ~BusyGuard();
@@ -35,6 +38,11 @@ class BusyGuard {
   static bool busy();
   // The command that holds it (empty when none).
   static QString runningCommand();
+
+  // Runs `action` once, from the event loop, after the mark has been given
+  // back (at the next turn of the event loop when it is free now). A later
+  // call replaces an action not yet run.
+  static void whenFree(std::function<void()> action);
 
  private:
   bool m_held = false;

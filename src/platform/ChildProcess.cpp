@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <cerrno>
+#include <csignal>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -156,6 +157,24 @@ bool ChildProcess::waitForEnded(std::optional<std::chrono::milliseconds> limit) 
   checkEnded();
   if (!m_ended) loop.exec();
   return m_ended;
+}
+
+bool ChildProcess::terminate(std::chrono::milliseconds grace) {
+  if (m_ended) return true;
+  if (m_pid <= 0) return false;
+  const auto pollUntil = [this](qint64 limitMs) {
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+      checkEnded();
+      if (m_ended || waited.elapsed() >= limitMs) return m_ended;
+      QThread::msleep(kBlockingPollMs);
+    }
+  };
+  ::kill(static_cast<pid_t>(m_pid), SIGTERM);
+  if (pollUntil(grace.count())) return true;
+  ::kill(static_cast<pid_t>(m_pid), SIGKILL);
+  return pollUntil(1000);
 }
 
 bool waitForProcessEnd(qint64 processId, std::optional<std::chrono::milliseconds> limit) {

@@ -64,6 +64,12 @@ class ChildProcess : public QObject {
   // process is polled instead.
   bool waitForEnded(std::optional<std::chrono::milliseconds> limit = std::nullopt);
 
+  // Ends the process at once: SIGTERM, then SIGKILL when it has not ended
+  // after `grace`. Waits without an event loop (also while the application
+  // is quitting) until it has ended, at most `grace` and one second more;
+  // true when it has.
+  bool terminate(std::chrono::milliseconds grace);
+
   // Hands the pipe's write end to the caller, who closes it (IsProcessAlive
   // does once the process has gone); the object keeps watching.
   int releasePipe();

@@ -36,13 +36,40 @@ QString withSlash(const QString& folder) {
   return folder + QLatin1Char('/');
 }
 
-// Text to a 32-bit integer the way the original conversion does it: blanks
-// around are allowed, a fraction is rounded half to even; anything else is
-// a type mismatch, a value out of range an overflow.
-std::optional<qint32> toLong(const QString& text, int* errorNumber) {
+// "&H2710" and "&O23420": hexadecimal and octal as the conversion reads
+// them, up to 32 bits (so "&HFFFFFFFF" is -1); nothing for other text,
+// `overflow` for more digits than 32 bits hold.
+std::optional<qint32> prefixedNumber(const QString& text, bool& overflow) {
+  overflow = false;
+  if (text.size() < 3 || text[0] != QLatin1Char('&')) return std::nullopt;
+  const QChar kind = text[1].toUpper();
+  const int base = kind == QLatin1Char('H') ? 16 : kind == QLatin1Char('O') ? 8 : 0;
+  if (base == 0) return std::nullopt;
   bool ok = false;
-  const double value = text.trimmed().toDouble(&ok);
-  if (!ok || std::isnan(value)) {
+  const qulonglong value = text.mid(2).toULongLong(&ok, base);
+  if (!ok) return std::nullopt;
+  if (value > 0xFFFFFFFFULL) {
+    overflow = true;
+    return std::nullopt;
+  }
+  return static_cast<qint32>(static_cast<quint32>(value));
+}
+
+// Text to a 32-bit integer the way the original conversion does it: blanks
+// around are allowed, digit-group commas are dropped ("10,000"), "&H" and
+// "&O" give hexadecimal and octal, a fraction is rounded half to even;
+// anything else is a type mismatch, a value out of range an overflow.
+std::optional<qint32> toLong(const QString& text, int* errorNumber) {
+  const QString trimmed = text.trimmed();
+  bool overflow = false;
+  if (const std::optional<qint32> prefixed = prefixedNumber(trimmed, overflow)) return prefixed;
+  if (overflow) {
+    *errorNumber = kErrOverflow;
+    return std::nullopt;
+  }
+  bool ok = false;
+  const double value = QString(trimmed).remove(QLatin1Char(',')).toDouble(&ok);
+  if (!ok || std::isnan(value) || trimmed.startsWith(QLatin1Char(','))) {
     *errorNumber = kErrTypeMismatch;
     return std::nullopt;
   }
@@ -145,7 +172,21 @@ bool loadSettingsRecord() {
   s.TimePrepare = numberText("TimePrepare", 0);
   s.DataBackup = numberText("DataBackup", 1);
   s.Sedai = number(voza, "RVMngr", "SEDAI", 3);
-  s.Syurui = static_cast<qint16>(number(voza, "PAT", "Syurui", 2));
+  // Read with the conversion LOGMAX uses, into a 16-bit field: text that is
+  // no number is a type mismatch, a value outside the field an overflow;
+  // either fails the load instead of giving a wrapped kind.
+  const QString syuruiText = text(voza, "PAT", "Syurui", QString());
+  std::optional<qint32> syurui = 2;
+  if (!syuruiText.trimmed().isEmpty()) syurui = toLong(syuruiText, &conversionError);
+  if (syurui && (*syurui < std::numeric_limits<qint16>::min() || *syurui > std::numeric_limits<qint16>::max())) {
+    syurui.reset();
+    conversionError = kErrOverflow;
+  }
+  if (!syurui) {
+    logError(kSource, conversionError, QStringLiteral("Syurui の値を読めません (%1)").arg(syuruiText));
+    return false;
+  }
+  s.Syurui = static_cast<qint16>(*syurui);
   if (s.Syurui == 1) s.Syurui = 2;  // PAT 98/95 is no longer offered; IPAT replaces it
   s.InetID = text(voza, "PAT", "INET-ID", QString());
   s.PArs = text(voza, "PAT", "P-ARS", QString());

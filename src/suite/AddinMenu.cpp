@@ -46,9 +46,13 @@ std::optional<QVector<AddinMenuEntry>> readAddinMenuEntries(const QString& rvMdb
 QString addinCommandLine(const QString& path, const QString& options) {
   const QString program = jet::trim(path);
   const QString rest = jet::trim(options);
-  // The path is one word even when a folder name has blanks; the options
-  // are handed on as written.
-  return rest.isEmpty() ? quoteCommandWord(program) : quoteCommandWord(program) + QLatin1Char(' ') + rest;
+  // The path is one word even when a folder name has blanks; a path stored
+  // in quotes already is that word as it is. The options are handed on as
+  // written.
+  const bool quoted = program.size() >= 2 && program.startsWith(QLatin1Char('"')) &&
+                      program.endsWith(QLatin1Char('"')) && !program.mid(1, program.size() - 2).contains(QLatin1Char('"'));
+  const QString word = quoted ? program : quoteCommandWord(program);
+  return rest.isEmpty() ? word : word + QLatin1Char(' ') + rest;
 }
 
 qint64 startAddin(const QString& rvMdbPath, const QString& key) {

@@ -23,7 +23,8 @@ struct AddinMenuEntry {
 std::optional<QVector<AddinMenuEntry>> readAddinMenuEntries(const QString& rvMdbPath);
 
 // The command line of an add-in: its program (one word, however many
-// blanks its folder has) and, when there are any, its start options.
+// blanks its folder has; a path stored in quotes is not quoted again) and,
+// when there are any, its start options.
 QString addinCommandLine(const QString& path, const QString& options);
 
 // Starts the add-in whose ソフトID is `key` in a normal window, also when

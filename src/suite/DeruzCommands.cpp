@@ -5,9 +5,28 @@
 #include "platform/Process.h"
 #include "platform/AppState.h"
 
+#include <QList>
+#include <QPointer>
+#include <QTimer>
+
+#include <csignal>
+
 namespace rv {
 
 namespace {
+
+// How long a DeRuz asked to end has before it is killed.
+constexpr std::chrono::milliseconds kStopGrace(2000);
+
+// The runs of DeRuz being waited for, and the ones StopRunningDeruz ended.
+QList<QPointer<ChildProcess>>& runningDeruz() {
+  static QList<QPointer<ChildProcess>> runs;
+  return runs;
+}
+QList<qint64>& stoppedDeruz() {
+  static QList<qint64> pids;
+  return pids;
+}
 
 // DeRuz is shown without being activated (show code 4).
 
@@ -18,18 +37,47 @@ QString deruzProgram() { return quoteCommandWord(appState().InstallDir + QString
 // (ChildProcess): the window repaints and timers tick while DeRuz works.
 // DeRuz reads nothing from its standard input, so the pipe's write end is
 // closed when the run is over (at once when nobody waits).
+//
+// The wait ends early only when the application quits (every event loop is
+// told to exit): DeRuz is then stopped, never left running, and no later
+// run is started.
 DeruzRun runDeruz(const QString& commandLine, DeruzWait wait) {
   DeruzRun run;
+  if (appState().ProgramEnding) {
+    run.leftOut = true;
+    return run;
+  }
   ChildProcess deruz;
   if (!deruz.start(commandLine, kShowNoActivate)) return run;
   run.started = true;
   if (wait == DeruzWait::UntilEnded) {
-    deruz.waitForEnded();
+    runningDeruz().append(&deruz);
+    if (!deruz.waitForEnded()) {
+      appState().ProgramEnding = true;
+      deruz.terminate(kStopGrace);
+      stoppedDeruz().append(deruz.processId());
+    }
+    runningDeruz().removeAll(&deruz);
     run.exitCode = deruz.exitCode();
+    run.stopped = stoppedDeruz().removeAll(deruz.processId()) > 0;
   } else {
     run.exitCode = 0;
   }
   return run;
+}
+
+// Logs a run that ending the program left out or stopped; false for any
+// other run.
+bool logEndingRun(const QString& source, const QString& commandLine, const DeruzRun& run) {
+  if (run.leftOut) {
+    logProgress(source, QStringLiteral("プログラムの終了中のためDeRuzを起動しません。(") + commandLine + QLatin1Char(')'));
+    return true;
+  }
+  if (run.stopped) {
+    logError(source, 0, QStringLiteral("プログラムの終了のためDeRuzを停止しました。(") + commandLine + QLatin1Char(')'));
+    return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -39,15 +87,19 @@ QString deruzCommandLine(const QString& kind, const QString& day) {
 }
 
 void ExecDEruz(DeruzWait wait) {
+  const QString source = QStringLiteral("ExecDEruz");
   const QString commandLine = deruzProgram();
-  if (!runDeruz(commandLine, wait).started)
-    logError(QStringLiteral("ExecDEruz"), 53, QStringLiteral("ファイルが見つかりません。(") + commandLine + QLatin1Char(')'));
+  const DeruzRun run = runDeruz(commandLine, wait);
+  if (logEndingRun(source, commandLine, run)) return;
+  if (!run.started)
+    logError(source, 53, QStringLiteral("ファイルが見つかりません。(") + commandLine + QLatin1Char(')'));
 }
 
 DeruzRun DownloadVozaData(const QString& kind, const QString& day) {
   const QString source = QStringLiteral("DownloadVozaData");
   const QString commandLine = deruzCommandLine(kind, day);
   const DeruzRun run = runDeruz(commandLine, DeruzWait::UntilEnded);
+  if (logEndingRun(source, commandLine, run)) return run;
   if (!run.started)
     logError(source, 53, QStringLiteral("ファイルが見つかりません。(") + commandLine + QLatin1Char(')'));
   else if (run.exitCode < 0)
@@ -56,6 +108,21 @@ DeruzRun DownloadVozaData(const QString& kind, const QString& day) {
     logError(source, run.exitCode,
              QStringLiteral("DeRuzが終了コード %1 で終了しました。(").arg(run.exitCode) + commandLine + QLatin1Char(')'));
   return run;
+}
+
+void StopRunningDeruz() {
+  appState().ProgramEnding = true;
+  for (const QPointer<ChildProcess>& deruz : runningDeruz()) {
+    if (!deruz || deruz->hasEnded()) continue;
+    const qint64 pid = deruz->processId();
+    if (!stoppedDeruz().contains(pid)) stoppedDeruz().append(pid);
+    ::kill(static_cast<pid_t>(pid), SIGTERM);
+    // The waiting call sees the end through its own event loop; one that
+    // does not end in time is killed.
+    QTimer::singleShot(kStopGrace, deruz, [deruz] {
+      if (deruz && !deruz->hasEnded()) ::kill(static_cast<pid_t>(deruz->processId()), SIGKILL);
+    });
+  }
 }
 
 }  // namespace rv

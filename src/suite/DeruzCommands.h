@@ -12,6 +12,10 @@ enum class DeruzWait { NoWait, UntilEnded };
 struct DeruzRun {
   bool started = false;  // the process was made
   int exitCode = -1;     // its exit status once ended (-1: killed by a signal; 0 when not waited for)
+  // Not started because the program is ending (AppState::ProgramEnding).
+  bool leftOut = false;
+  // Started, then stopped by this program because the program ends.
+  bool stopped = false;
   bool succeeded() const { return started && exitCode == 0; }
 };
 
@@ -29,6 +33,17 @@ QString deruzCommandLine(const QString& kind, const QString& day);
 // started, and a run that ends with a non-zero status or by a signal, are
 // logged under "DownloadVozaData" and reported in the result (callers that
 // only need the wait may ignore it).
+//
+// While the program is ending (AppState::ProgramEnding) no run is started
+// (logged; `leftOut` in the result). A wait whose event loop is ended by
+// the application quitting stops DeRuz instead of leaving it running, and
+// so does StopRunningDeruz.
 DeruzRun DownloadVozaData(const QString& kind, const QString& day);
+
+// Stops every run of DeRuz that is being waited for (the user's session
+// ends and cannot wait): SIGTERM, then SIGKILL after a grace of two
+// seconds. Each waiting call then returns, logs the stop and reports it
+// (`stopped`). Sets AppState::ProgramEnding, so no later run starts.
+void StopRunningDeruz();
 
 }  // namespace rv

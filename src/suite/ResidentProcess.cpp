@@ -69,14 +69,18 @@ ResidentProcessRecord& residentProcess() {
   return record;
 }
 
-jet::Error StartResidentProcess() {
-  ResidentProcessRecord& rec = residentProcess();
-  if (rec.processId != 0 && IsProcessAlive(rec.processId, rec.pipeWrite, rec.identity))
-    return jet::Error::none();
-  rec = {};  // the pipe is closed: whatever has this id now is not ours
+namespace {
 
-  jet::Error err;
-  if (racesOfToday(err) <= 0) return err;
+// StartResidentProcess; false when the program could not be started or
+// `err` is set.
+bool startResident(jet::Error& err) {
+  ResidentProcessRecord& rec = residentProcess();
+  if (rec.processId != 0 && IsProcessAlive(rec.processId, rec.pipeWrite, rec.identity)) return true;
+  rec = {};  // the pipe is closed: whatever has this id now is not ours
+  // The window that would stop it again is closing.
+  if (appState().ProgramEnding) return true;
+
+  if (racesOfToday(err) <= 0) return !err;
 
   const QString program = appState().InstallDir + kResidentProgram;
   qint64 pid = 0;
@@ -85,16 +89,27 @@ jet::Error StartResidentProcess() {
     logError(QStringLiteral("StartResidentProcess"), 0,
              QStringLiteral("常駐プロセスを起動できません (") + program + ")");
     rec = {};
-    return jet::Error::none();
+    return false;
   }
   rec.processId = pid;
   rec.pipeWrite = pipeWrite;
   rec.identity = processIdentityOf(pid);
-  return jet::Error::none();
+  return true;
 }
 
-void RestartResidentProcess(const QString& procedure) {
-  if (const jet::Error err = StartResidentProcess()) logError(procedure, err.number, err.text);
+}  // namespace
+
+jet::Error StartResidentProcess() {
+  jet::Error err;
+  startResident(err);
+  return err;
+}
+
+bool RestartResidentProcess(const QString& procedure) {
+  jet::Error err;
+  const bool started = startResident(err);
+  if (err) logError(procedure, err.number, err.text);
+  return started && !err;
 }
 
 void StopResidentProcess() { StopResidentProcess(std::chrono::seconds(10)); }

@@ -45,12 +45,14 @@ inline const QString kResidentProgram = QStringLiteral("ZUVeru.exe");
 // now given to another program, or another user's process, does not
 // count). A program that cannot be started is logged under
 // "StartResidentProcess"; a database error is handed back for the caller to
-// log under its own name.
+// log under its own name. While the program is ending
+// (AppState::ProgramEnding) nothing is started.
 jet::Error StartResidentProcess();
 
 // StartResidentProcess after a command that stopped the resident process:
-// a database error is logged under the command's `procedure`.
-void RestartResidentProcess(const QString& procedure);
+// a database error is logged under the command's `procedure`. False when
+// the table could not be read or the program could not be started.
+bool RestartResidentProcess(const QString& procedure);
 
 // Asks the resident process to end by writing "END" to its standard input
 // every 500 ms until it is gone; it returns as soon as the process has

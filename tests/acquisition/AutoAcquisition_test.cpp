@@ -14,6 +14,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMap>
 #include <QThread>
@@ -169,6 +170,27 @@ TEST_F(AutoAcquisitionTest, MinutesBeyondTheBoundAreGivenUpAndNamed) {
   EXPECT_EQ(requests(), (QStringList{"4 05241102"}));
   EXPECT_TRUE(testenv::logContains("timAuto_Timer", "10:01〜10:30 (30分)"));
   EXPECT_EQ(acq.minuteMarker(), "11:00");
+}
+
+TEST_F(AutoAcquisitionTest, AClockSetBackFarInTheSameRunGoesOnFromTheClocksMinute) {
+  settings().AutoOdds = "1";
+  addRace("05241101", kDayText, "1420");  // odds at 14:00
+  addRace("05241102", kDayText, "1421");  // odds at 14:01
+  AutoAcquisition acq;
+  at(kDay, 15, 0, 5);  // a clock an hour fast
+  acq.timAuto_Timer();
+  at(kDay, 14, 0, 7);  // set right
+  acq.timAuto_Timer();
+  EXPECT_EQ(requests(), QStringList{"4 05241101"});
+  EXPECT_TRUE(testenv::logContains("timAuto_Timer", "時計が戻されました (2024/05/12 15:00 → 2024/05/12 14:00)"));
+  EXPECT_FALSE(testenv::logContains("timAuto_Timer", "処理しませんでした"));
+  at(kDay, 14, 1, 5);
+  acq.timAuto_Timer();
+  EXPECT_EQ(requests(), (QStringList{"4 05241101", "4 05241102"}));
+  // A small step back still waits for minutes already worked.
+  at(kDay, 13, 55, 5);
+  acq.timAuto_Timer();
+  EXPECT_EQ(acq.minuteMarker(), "14:01");
 }
 
 TEST_F(AutoAcquisitionTest, AMarkerOfAnEarlierRunIsCaughtUpOnlyWithinTheBound) {
@@ -357,6 +379,43 @@ TEST_F(AutoAcquisitionTest, AtMidnightTheResidentProcessIsRestartedWhenTheNewDay
     }
     StopResidentProcess();
   }
+}
+
+TEST_F(AutoAcquisitionTest, AFailedMidnightRestartIsTriedInTheNextMinutesBounded) {
+  // No resident program installed: every start fails.
+  addRace("05241201", kDay.addDays(1).toString("yyyyMMdd"), "1000");
+  const QDate next = kDay.addDays(1);
+  QStringList panel;
+  auto tickAt = [&](AutoAcquisition& acq, int h, int m) {
+    at(next, h, m, 1);
+    acq.timAuto_Timer();
+  };
+  auto failures = [] {
+    int n = 0;
+    for (const testenv::LogEntry& e : testenv::logEntries())
+      if (e.source == "timAuto_Timer" && e.text.contains("再試行") && e.text.contains("回目")) ++n;
+    return n;
+  };
+  {
+    AutoAcquisition acq;
+    tickAt(acq, 0, 0);
+    tickAt(acq, 0, 1);
+    EXPECT_EQ(failures(), 1);
+    installProgram(testenv::builtProgram("ZUVeru.exe"), kResidentProgram);
+    tickAt(acq, 0, 2);
+    EXPECT_GT(residentProcess().processId, 0);
+    EXPECT_TRUE(testenv::logContains("timAuto_Timer", "常駐プロセスを再起動しました"));
+    StopResidentProcess();
+  }
+  QFile::remove(m_install + "/" + kResidentProgram);
+  testenv::clearLog();
+  DeleteSetting(kMinuteMarkerSection, kMinuteMarkerKey);
+  AutoAcquisition acq;
+  acq.hooks().setStatusText = [&](const QString& text) { panel << text; };
+  for (int m = 0; m <= 13; ++m) tickAt(acq, 0, m);
+  EXPECT_EQ(failures(), kResidentRestartRetries);
+  EXPECT_EQ(residentProcess().processId, 0);
+  EXPECT_TRUE(panel.contains("常駐プロセス（ZUVeru.exe）を再起動できませんでした。詳しくはログを参照してください。"));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 
 #include <sys/stat.h>
+#include <ostream>
 
 using namespace dbtest;
 
@@ -89,6 +90,8 @@ struct RefusalCase {
   enum { None, ReadOnlyDatabase, ReadOnlyTemporary, AccessFile } setup;
   QString message;
 };
+// A failing case is named in the test output by its name, not its bytes.
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
 
 class CompactionRefusalTest : public CompactionTest,
                               public ::testing::WithParamInterface<RefusalCase> {};
@@ -239,6 +242,8 @@ struct BackupCase {
   QList<int> generationsBefore;
   QMap<QString, QString> after;  // suffix -> content; every other suffix must be gone
 };
+// A failing case is named in the test output by its name, not its bytes.
+void PrintTo(const BackupCase& c, std::ostream* os) { *os << c.name; }
 
 class MdbBackupTest : public ::testing::TestWithParam<BackupCase> {};
 

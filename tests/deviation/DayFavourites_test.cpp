@@ -142,6 +142,31 @@ TEST_F(DayFavouritesTest, NewestDayIsRankedByTheMeanOfTheScoresItHas) {
   EXPECT_EQ(favourites(), expected) << favourites().join(u'\n').toStdString();
 }
 
+TEST_F(DayFavouritesTest, TheDayIsTodayElseTheNextRaceDayElseTheLastOne) {
+  race(QStringLiteral("05241101"), QStringLiteral("20240511"));  // Saturday
+  race(QStringLiteral("05241201"), QStringLiteral("20240512"));  // Sunday
+  runner(QStringLiteral("05241101"), QStringLiteral("01"), {60, {}, {}, {}});
+  runner(QStringLiteral("05241201"), QStringLiteral("01"), {60, {}, {}, {}});
+  const struct {
+    QDate today;
+    const char* day;
+  } cases[] = {
+      {QDate(2024, 5, 11), "20240511"},  // Saturday: Saturday's races, not Sunday's
+      {QDate(2024, 5, 10), "20240511"},  // Friday: the next race day
+      {QDate(2024, 5, 12), "20240512"},
+      {QDate(2024, 5, 13), "20240512"},  // Monday: the week's last race day
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.today.toString(Qt::ISODate).toStdString());
+    exec(QStringLiteral("DELETE * FROM T本日のお気に入り"));
+    clock.set(QDateTime(c.today, QTime(9, 45)));
+    ASSERT_EQ(rv::RecalcDayFavourites(QString()), 0);
+    const QStringList rows = favourites();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_TRUE(rows.front().startsWith(QLatin1String(c.day))) << rows.front().toStdString();
+  }
+}
+
 TEST_F(DayFavouritesTest, AFailedWriteLeavesTheTableAsItWas) {
   race(QStringLiteral("05241201"), QStringLiteral("20240512"));
   runner(QStringLiteral("05241201"), QStringLiteral("01"), {60, {}, {}, {}});

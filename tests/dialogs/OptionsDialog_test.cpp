@@ -378,6 +378,57 @@ TEST_F(OptionsDialogTest, RefusedFolderWritesNothing) {
   }
 }
 
+TEST_F(OptionsDialogTest, ValuesLongerThanAReadGivesBackAreRefusedNamingTheField) {
+  // A database folder of exactly 127 and of 128 bytes with its "/".
+  auto folderOf = [](int bytes) {
+    QString dir = testenv::freshDir(QStringLiteral("long%1").arg(bytes)) + QLatin1Char('/');
+    dir += QString(bytes - dir.size() - 1, QLatin1Char('d'));
+    EXPECT_TRUE(QDir().mkpath(dir));
+    for (const char* name : {"voza_this.mdb", "voza_data.mdb", "voza_code.mdb"}) {
+      QFile f(dir + QLatin1Char('/') + QLatin1String(name));
+      EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    return dir;
+  };
+  struct Case {
+    const char* control;
+    QString value;
+    const char* field;  // nullptr: accepted
+  };
+  const Case cases[] = {
+      {"txtOptFolder(0)", folderOf(128), "データベースフォルダ"},
+      {"txtOptVOZA(1)", QString(64, QLatin1Char('a')), "VOZAのパスワード"},  // longer once scrambled
+      {"txtOptPAT(0)", QString(64, QChar(u'番')), "PATの加入者番号"},          // 128 bytes in CP932
+      {"txtOptFolder(0)", folderOf(127), nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.control);
+    ASSERT_TRUE(GetIniFile());
+    m_prompter.clear();
+    const QByteArray voza = bytesOf(vozaIniPath());
+    auto d = openDialog();
+    text(*d, c.control)->setText(c.value);
+    click(*d, "cmdApply");
+    EXPECT_EQ(d->isApplied(), c.field == nullptr);
+    if (c.field == nullptr) continue;
+    ASSERT_EQ(m_prompter.boxes().size(), 1);
+    EXPECT_TRUE(m_prompter.lastBox().text.startsWith(QStringLiteral("「") + QString::fromUtf8(c.field) +
+                                                     QStringLiteral("」が長すぎる")))
+        << m_prompter.lastBox().text.toStdString();
+    EXPECT_EQ(bytesOf(vozaIniPath()), voza);
+  }
+}
+
+TEST_F(OptionsDialogTest, AnUnchangedFolderThatVanishedDoesNotBlockTheApply) {
+  ASSERT_TRUE(QDir(m_data).removeRecursively());  // an unmounted data folder
+  auto d = openDialog();
+  check(*d, "chkAutoOdds(0)")->click();
+  click(*d, "cmdApply");
+  EXPECT_TRUE(d->isApplied());
+  EXPECT_TRUE(m_prompter.boxes().isEmpty());
+  EXPECT_EQ(readVoza("RVMngr", "AutoOdds"), QStringLiteral("1"));
+}
+
 TEST_F(OptionsDialogTest, ChosenFolderEndsInSlash) {
   auto d = openDialog();
   QString title, start;

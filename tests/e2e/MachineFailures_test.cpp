@@ -20,6 +20,7 @@
 
 #include <sys/resource.h>
 #include <unistd.h>
+#include <ostream>
 
 using namespace rv;
 
@@ -61,6 +62,8 @@ struct DiskFullCase {
   const char* folder;  // "install" or "db": where the file that finds no room is
   const char* file;
 };
+// A failing case is named in the test output by its name, not its bytes.
+void PrintTo(const DiskFullCase& c, std::ostream* os) { *os << c.name; }
 
 class DiskFullStartTest : public ::testing::TestWithParam<DiskFullCase> {
  protected:

@@ -15,6 +15,7 @@
 
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <ostream>
 
 using namespace jet;
 
@@ -73,6 +74,8 @@ struct DamageCase {
   bool damageSource;  // else the main file
   const char* statement;
 };
+// A failing case is named in the test output by its name, not its bytes.
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
 
 class DamagedFileTest : public ::testing::TestWithParam<DamageCase> {};
 
@@ -143,6 +146,8 @@ struct WriteCase {
   const char* table;
   bool sourceIsWritten;
 };
+// A failing case is named in the test output by its name, not its bytes.
+void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
 
 class DiskFullWriteTest : public ::testing::TestWithParam<WriteCase> {};
 

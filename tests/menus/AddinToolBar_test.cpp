@@ -169,6 +169,8 @@ TEST(AddinCommandLine, PathAsOneWordAndOptionsOnlyWhenGiven) {
       {" /opt/x/Tool.exe ", "  ", "/opt/x/Tool.exe"},
       {"/opt/x/Tool.exe", " /AUTO  -v ", "/opt/x/Tool.exe /AUTO  -v"},
       {"/home/u/my tools/Tool.exe", "-x", "\"/home/u/my tools/Tool.exe\" -x"},
+      {"\"/home/u/my tools/Tool.exe\"", "-x", "\"/home/u/my tools/Tool.exe\" -x"},
+      {" \"/opt/x/Tool.exe\" ", "", "\"/opt/x/Tool.exe\""},
   };
   for (const Case& c : cases)
     EXPECT_EQ(rv::addinCommandLine(QString::fromUtf8(c.path), QString::fromUtf8(c.options)),

@@ -27,12 +27,14 @@ struct Race {
 
 // A main window that records the days it is asked to show.
 struct DayHost : public rv::MainWindowHost {
-  QStringList selectedDays;
-  void setStatusText(const QString&) override {}
+  QStringList selectedDays, statusTexts;
+  bool knowsEveryDay = true;  // false: selectDate finds no day
+  void setStatusText(const QString& text) override { statusTexts << text; }
   void addStatusPanel(QWidget*) override {}
   void SetCombo() override {}
   void ViewData() override {}
   bool selectDate(const QString& d) override {
+    if (!knowsEveryDay) return false;
     selectedDays << d;
     return true;
   }

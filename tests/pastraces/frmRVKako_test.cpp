@@ -11,6 +11,7 @@
 #include "pastraces/PastRaceMarker.h"
 #include "pastraces/ui/frmRVKako.h"
 #include "platform/AppState.h"
+#include "platform/BusyGuard.h"
 #include "platform/UserSettings.h"
 
 #include <QApplication>
@@ -87,6 +88,27 @@ TEST_F(KakoWindow, DoubleClickAndEnterShowTheDayInTheMainWindow) {
   EXPECT_EQ(w.marker().markedRow(), row - 1);
   QTest::keyClick(w.grid(), Qt::Key_Return);
   EXPECT_EQ(host.selectedDays, QStringList{w.list().days()[row - 2].ymd});
+}
+
+TEST_F(KakoWindow, ADoubleClickWhileTheMainWindowIsBusyOrOnADayItLacksOnlyTellsTheUser) {
+  rv::frmRVKako w(host);
+  open(w);
+  const QPoint at = rowRect(w, 29).center();
+  QTest::mouseClick(w.grid()->viewport(), Qt::LeftButton, {}, at);
+  {
+    const rv::BusyGuard busy(QStringLiteral("mnuSe_Click"));
+    QTest::mouseDClick(w.grid()->viewport(), Qt::LeftButton, {}, at);
+  }
+  EXPECT_TRUE(host.selectedDays.isEmpty());
+  EXPECT_EQ(host.statusTexts, QStringList{rv::kBusyRefusedText});
+
+  host.statusTexts.clear();
+  host.knowsEveryDay = false;  // the data changed since the list was filled
+  QTest::mouseClick(w.grid()->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(w.grid()->viewport(), Qt::LeftButton, {}, at);
+  ASSERT_EQ(host.statusTexts.size(), 1);
+  EXPECT_TRUE(host.statusTexts.front().startsWith(w.list().days()[28].text + QStringLiteral(" はメイン画面の日付の一覧にありません")))
+      << host.statusTexts.front().toStdString();
 }
 
 TEST_F(KakoWindow, ScrollingCarriesTheMarkAlong) {

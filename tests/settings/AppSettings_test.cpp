@@ -179,6 +179,33 @@ TEST_F(AppSettingsTest, NonNumericLogMaxFailsAndLeavesLaterFieldsUnchanged) {
   EXPECT_TRUE(testenv::logContains(QStringLiteral("GetIniFile"), QStringLiteral("LOGMAX")));
 }
 
+TEST_F(AppSettingsTest, LogMaxAndSyuruiReadAsNumbersAndFailOnOverflow) {
+  struct Case {
+    const char *key, *stored;
+    bool loads;
+    int value;
+  };
+  const Case cases[] = {
+      {"LOGMAX", "10,000", true, 10000},     {"LOGMAX", "&H2710", true, 10000},
+      {"LOGMAX", "&O23420", true, 10000},    {"LOGMAX", " 2.5 ", true, 2},
+      {"LOGMAX", "2147483648", false, 0},    {"LOGMAX", "&H1FFFFFFFF", false, 0},
+      {"Syurui", "3", true, 3},              {"Syurui", "&H3", true, 3},
+      {"Syurui", "65539", false, 0},         {"Syurui", "x", false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + "=" + c.stored);
+    testenv::clearLog();
+    const bool logMax = QLatin1String(c.key) == QLatin1String("LOGMAX");
+    voza("FILENAME", "LOGMAX", logMax ? QString::fromUtf8(c.stored) : QStringLiteral("10000"));
+    voza("PAT", "Syurui", logMax ? QStringLiteral("2") : QString::fromUtf8(c.stored));
+    EXPECT_EQ(rv::GetIniFile(), c.loads);
+    if (c.loads)
+      EXPECT_EQ(logMax ? rv::settings().LogMax : rv::settings().Syurui, c.value);
+    else
+      EXPECT_TRUE(testenv::logContains(QStringLiteral("GetIniFile"), QLatin1String(c.key)));
+  }
+}
+
 TEST_F(AppSettingsTest, BrokenScrambledPasswordEndsTheLoad) {
   rv::settings().Sedai = 42;
   voza("PAT", "Password", QStringLiteral("#1"));

@@ -10,6 +10,7 @@
 #include "mainscreen/AddinCommands.h"
 #include "mainscreen/GridInteractions.h"
 #include "mainscreen/AcquisitionCommands.h"
+#include "suite/DeruzCommands.h"
 #include "suite/ResidentProcess.h"
 #include "mainscreen/ui/AddinToolBar.h"
 #include "mainscreen/ui/MainMenuWiring.h"
@@ -22,6 +23,7 @@
 #include "pastraces/ui/frmRVKako.h"
 #include "services/ui/SharedServices.h"
 #include "platform/AppState.h"
+#include "platform/BusyGuard.h"
 #include "platform/Log.h"
 #include "platform/Prompter.h"
 #include "platform/ui/DialogRunner.h"
@@ -44,8 +46,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QSessionManager>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTimer>
@@ -58,6 +62,10 @@ namespace {
 
 const QString kFormName = QStringLiteral("frmRVMain");
 const QString kNoDataText = QStringLiteral("「DEruz」を使用してVOZAデータを取得してください");
+// Panel 1 while a close waits for the running command.
+const QString kClosePendingText =
+    QStringLiteral("実行中の処理が終わりしだい終了します。");
+const QString kQueryUnload = QStringLiteral("Form_QueryUnload");
 
 // Grid position inside the window's client area, in pixels.
 // The date list's entries: the day as a date (Qt::UserRole, currentData)
@@ -98,6 +106,8 @@ QLabel* makePanel(QWidget* parent, const QString& key) {
 frmRVMain::frmRVMain(QWidget* parent, SharedServicesApi* services)
     : QMainWindow(parent), m_services(services ? services : &sharedServices()) {
   setObjectName(kFormName);
+  // One main window per program: its close is what ends the program.
+  appState().ProgramEnding = false;
   m_endProcess = [](int code) { std::exit(code); };
   m_sntp = new SNTPControl(this);
   m_raceDay = new ShownRaceDay(this);
@@ -115,9 +125,17 @@ frmRVMain::frmRVMain(QWidget* parent, SharedServicesApi* services)
   connect(m_timAuto, &QTimer::timeout, this, &frmRVMain::timAuto_Timer);
   // What shows settings follows every reload of the record.
   connect(&settingsNotifier(), &SettingsNotifier::reloaded, this, &frmRVMain::followSettings);
+  // A logout asks the application to commit its data first; a quit that
+  // bypassed the window's close still unloads it.
+  if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    connect(app, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { endSession(); });
+    connect(app, &QCoreApplication::aboutToQuit, this, &frmRVMain::applicationQuitting);
+  }
 }
 
-frmRVMain::~frmRVMain() = default;
+// The program's end belonged to this window; a later one (tests open
+// several in one process) starts afresh.
+frmRVMain::~frmRVMain() { appState().ProgramEnding = false; }
 
 void frmRVMain::buildControls() {
   auto* client = new QWidget(this);
@@ -495,7 +513,8 @@ void frmRVMain::setStatusText(const QString& text) {
   QString line = text;
   line.replace(QLatin1String("\r\n"), QLatin1String(" "));
   line.replace(QLatin1Char('\n'), QLatin1Char(' '));
-  m_panelStatus->setText(line);
+  // While a close waits for the running command, the panel keeps saying so.
+  if (!m_closePending || m_unloaded) m_panelStatus->setText(line);
   prompter().processEvents();
 }
 
@@ -597,12 +616,54 @@ void frmRVMain::changeEvent(QEvent* event) {
 }
 
 void frmRVMain::closeEvent(QCloseEvent* event) {
+  // A command that waits for an outside program lets window events run, so
+  // the close box and Alt+F4 arrive in the middle of it: the window stays
+  // until the command has ended.
+  if (!m_unloaded && BusyGuard::busy()) {
+    event->ignore();
+    postponeClose();
+    return;
+  }
   if (!m_unloaded) Form_Unload();
   event->accept();
 }
 
+void frmRVMain::postponeClose() {
+  appState().ProgramEnding = true;
+  if (m_closePending) return;
+  m_closePending = true;
+  logProgress(kQueryUnload, QStringLiteral("実行中の処理 (") + BusyGuard::runningCommand() +
+                                QStringLiteral(") の終了後にプログラムを終了します"));
+  m_panelStatus->setText(kClosePendingText);
+  const QPointer<frmRVMain> self(this);
+  BusyGuard::whenFree([self] {
+    if (self && !self->m_unloaded) self->close();
+  });
+}
+
+void frmRVMain::endSession() {
+  if (m_unloaded) return;
+  logProgress(kQueryUnload, QStringLiteral("セッションの終了のためプログラムを終了します"));
+  appState().ProgramEnding = true;
+  if (BusyGuard::busy()) {
+    postponeClose();
+    StopRunningDeruz();
+    return;
+  }
+  close();
+}
+
+void frmRVMain::applicationQuitting() {
+  if (m_unloaded) return;
+  appState().ProgramEnding = true;
+  StopRunningDeruz();
+  Form_Unload();
+}
+
 void frmRVMain::Form_Unload() {
   m_unloaded = true;
+  // From here on no command, data manager run or resident process begins.
+  appState().ProgramEnding = true;
   m_timAuto->stop();
   m_autoAcquisition->saveMarker();
   if (!isMinimized()) savePlacement(placementOf(*this));

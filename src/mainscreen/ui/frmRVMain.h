@@ -110,6 +110,15 @@ class frmRVMain : public QMainWindow, public MainWindowHost {
   QTimer* autoTimer() const { return m_timAuto; }
   AutoAcquisition& autoAcquisition() { return *m_autoAcquisition; }
 
+  // The user's session ends (a logout), which cannot wait: a data manager
+  // run under way is stopped, nothing more of its command is begun, and the
+  // window unloads in order as soon as the command has unwound (at once
+  // when none runs).
+  void endSession();
+  // A close was asked for while a command held the busy mark: the window
+  // closes once that command has ended.
+  bool closePending() const { return m_closePending; }
+
   // What ends the process at once after a failed compaction at unload
   // (std::exit by default; tests replace it).
   void setProcessEnd(std::function<void(int)> end) { m_endProcess = std::move(end); }
@@ -144,6 +153,12 @@ class frmRVMain : public QMainWindow, public MainWindowHost {
   void buildStatusBar();
   void Form_Resize();
   void Form_Unload();
+  // A close asked for while a command runs: panel 1 says that the program
+  // ends after it, and the close follows when the busy mark is given back.
+  void postponeClose();
+  // The application quits without having closed the window (its event
+  // loops were told to exit): ends what runs and unloads.
+  void applicationQuitting();
   void mnuEditCheck_Click();
   void tlbCheckRace_Click();
   void registerWindowCommands();
@@ -181,6 +196,7 @@ class frmRVMain : public QMainWindow, public MainWindowHost {
   std::unique_ptr<frmRVKako> m_kako;
   MinimumSizeKeeper m_minimumSize;
   bool m_unloaded = false;
+  bool m_closePending = false;
   std::function<void(int)> m_endProcess;
 };
 

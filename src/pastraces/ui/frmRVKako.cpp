@@ -5,6 +5,7 @@
 #include "pastraces/PastRaceSource.h"
 #include "pastraces/ui/PastRaceTableModel.h"
 #include "platform/AppState.h"
+#include "platform/BusyGuard.h"
 #include "platform/Log.h"
 #include "platform/Prompter.h"
 #include "platform/ui/WindowHelpers.h"
@@ -255,14 +256,24 @@ void frmRVKako::sprData_Click(int row) {
 
 void frmRVKako::sprData_DblClick(int row) {
   if (row < 1 || row > m_list.size()) return;
+  // A window of its own, so it takes input while the main window runs a
+  // command; switching the main window's day then would cut into it.
+  if (BusyGuard::busy() || appState().ProgramEnding) {
+    logBusyRefusal(QStringLiteral("sprData_DblClick"));
+    if (!appState().ProgramEnding) m_host.setStatusText(kBusyRefusedText);
+    return;
+  }
   sprData_Click(row);
   m_following = true;
   m_sprData->setCurrentIndex(m_model->index(row - 1, 0));
   m_following = false;
   const PastRaceDay& day = m_list.days()[row - 1];
-  if (!m_host.selectDate(day.ymd))
+  if (!m_host.selectDate(day.ymd)) {
+    // The data changed since the list was filled.
     logError(QStringLiteral("sprData_DblClick"), 0,
              QStringLiteral("日付の一覧にない日です (") + day.text + QLatin1Char(')'));
+    m_host.setStatusText(day.text + QStringLiteral(" はメイン画面の日付の一覧にありません。データが変わった可能性があります。"));
+  }
 }
 
 void frmRVKako::sprData_Scroll(int top) {
