@@ -17,6 +17,7 @@
 #include "jet/DatabaseFiles.h"
 #include "jet/ExclusiveFileLock.h"
 #include "platform/Clock.h"
+#include "platform/DriveReport.h"
 #include "platform/Log.h"
 #include "platform/Prompter.h"
 #include "settings/AppSettings.h"
@@ -104,8 +105,29 @@ bool reportInUse() {
 
 bool reportFailure(const QString& path, const jet::Error& err) {
   logError(QStringLiteral("DBComp"), err.number, path + QStringLiteral(" ") + err.text);
-  tellCompaction(kCompactionFailed);
+  // A full disk is told as such: which file found no room, and how much is free.
+  if (err.number == jet::kDiskFull)
+    tellCompaction(kCompactionFailed + QStringLiteral("\n") + diskFullText(err.file.isEmpty() ? path : err.file));
+  else
+    tellCompaction(kCompactionFailed);
   return false;
+}
+
+// A generation that could not be written: logged, and the user told which
+// file, the room on its drive and the room the copy needs.
+jet::Error backupFailed(const QString& path, const QString& generation, const jet::Error& err) {
+  logError(QStringLiteral("MdbBackup"), err.number,
+           QStringLiteral("cannot copy ") + path + QStringLiteral(" to ") + generation + QStringLiteral(": ") + err.text);
+  quint64 needed = 0;
+  for (const QString& file : QStringList{path, path + QStringLiteral("-wal")}) needed += QFileInfo(file).size();
+  const QString cause = err.number == jet::kDiskFull ? QStringLiteral("ディスクの空き容量が不足しているため、")
+                                                      : QString();
+  showMessage(cause + QStringLiteral("バックアップを作成できませんでした。（") + generation + QStringLiteral("）") +
+                  spaceLines(generation, needed) +
+                  (err.number == jet::kDiskFull ? QString() : QStringLiteral("\n") + err.text) +
+                  QStringLiteral("\n空き容量を確保してから、もう一度バックアップを行ってください。"),
+              MsgIcon::Error, MsgButtons::Ok, 0, kAppTitle);
+  return err;
 }
 
 }  // namespace
@@ -175,7 +197,7 @@ bool DBComp(const QString& path) {
   return true;
 }
 
-void MdbBackup(const QString& path) {
+jet::Error MdbBackup(const QString& path) {
   const qint32 sedai = settings().Sedai;
   auto generation = [&path](qint32 n) {
     return path + QLatin1Char('.') + QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'));
@@ -191,11 +213,9 @@ void MdbBackup(const QString& path) {
     if (const jet::Error err = jet::snapshotDatabaseFile(path, fresh)) {
       if (err.number == jet::kDamagedDatabase) {
         reportDamagedSource(QStringLiteral("MdbBackup"), err, path, newest);
-      } else {
-        logError(QStringLiteral("MdbBackup"), err.number,
-                 QStringLiteral("cannot copy ") + path + QStringLiteral(" to ") + newest + QStringLiteral(": ") + err.text);
+        return err;
       }
-      return;
+      return backupFailed(path, newest, err);
     }
   }
 
@@ -206,20 +226,18 @@ void MdbBackup(const QString& path) {
                                  : ::rename(QFile::encodeName(file).constData(),
                                             QFile::encodeName(generation(n + 1)).constData()) == 0;
     if (!done) {
-      logError(QStringLiteral("MdbBackup"), jet::kGeneral,
-               (n == sedai ? QStringLiteral("cannot delete ") : QStringLiteral("cannot rename ")) + file);
       if (!fresh.isEmpty()) jet::removeDatabaseFile(fresh);
-      return;
+      return backupFailed(path, newest, jet::Error::make(jet::kGeneral, (n == sedai ? QStringLiteral("cannot delete ")
+                                                                                      : QStringLiteral("cannot rename ")) +
+                                                                            file));
     }
   }
 
   if (!fresh.isEmpty()) {
     if (::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(newest).constData()) != 0) {
-      logError(QStringLiteral("MdbBackup"), jet::kGeneral, QStringLiteral("cannot copy ") + path +
-                                                                QStringLiteral(" to ") + newest);
       jet::removeDatabaseFile(fresh);
       jet::removeDatabaseFile(newest);
-      return;
+      return backupFailed(path, newest, jet::Error::make(jet::kGeneral, QStringLiteral("cannot rename ") + fresh));
     }
     jet::syncFolderOf(newest);
   }
@@ -239,12 +257,14 @@ void MdbBackup(const QString& path) {
     }
     if (value > sedai) {
       const QString file = path + QLatin1Char('.') + suffix;
+      // The new generation is in place: an old one left over is only logged.
       if (!jet::removeDatabaseFile(file)) {
         logError(QStringLiteral("MdbBackup"), jet::kGeneral, QStringLiteral("cannot delete ") + file);
-        return;
+        return jet::Error::none();
       }
     }
   }
+  return jet::Error::none();
 }
 
 QStringList weeklyBackupFiles() {

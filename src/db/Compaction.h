@@ -2,6 +2,8 @@
 // temporary "WK.MDB" file, numbered backup generations, and file copy.
 #pragma once
 
+#include "jet/JetError.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -12,7 +14,7 @@ namespace rv {
 // compacted, and also when another open holds the file (then untouched,
 // after telling the user); false on every other failure (missing or
 // read-only file, no ".mdb" in the name, an Access-format file, a full
-// disk ...), after telling the user, with the database left as it was.
+// disk (told with the file and the free room) ...), after telling the user, with the database left as it was.
 bool DBComp(const QString& path);
 // Adds the current state of `path` as the newest backup generation ".001",
 // keeping `AppSettings::Sedai` generations (".001" newest) and deleting
@@ -20,8 +22,10 @@ bool DBComp(const QString& path);
 // checked before any older one is rotated: a damaged file (logged, and the
 // user told which file and that the older generations are kept) or a
 // failed copy leaves the generations as they were. Failures are logged
-// "MdbBackup" and end the backup of this file.
-void MdbBackup(const QString& path);
+// "MdbBackup", end the backup of this file and are returned; a copy that
+// could not be written (a full disk ...) is told in a box naming the
+// generation, the free room of its drive and the room the copy needs.
+jet::Error MdbBackup(const QString& path);
 // The four files of the weekly generation backup, in backup order: the
 // analysis database, the account book's database and the two VOZA data
 // files (current week, past races). The start-up's weekly rollover and the

@@ -1,5 +1,6 @@
 #include "db/DamagedCopy.h"
 
+#include "jet/DatabaseFiles.h"
 #include "platform/AppState.h"
 #include "platform/Log.h"
 #include "platform/Prompter.h"
@@ -8,9 +9,10 @@
 
 namespace rv {
 
-QString damagedSourceMessage(const QString& source, const QString& keptCopy) {
-  QString text = QStringLiteral("データベースファイルが破損しているため、コピーを作成しませんでした。\n") + source +
-                 QStringLiteral("\n\n");
+QString damagedSourceMessage(const QString& source, const QString& keptCopy, bool empty) {
+  QString text = (empty ? QStringLiteral("データベースファイルが空（テーブルがありません）のため、コピーを作成しませんでした。\n")
+                        : QStringLiteral("データベースファイルが破損しているため、コピーを作成しませんでした。\n")) +
+                 source + QStringLiteral("\n\n");
   if (!keptCopy.isEmpty())
     text += QStringLiteral("以前の正常なコピーは上書きせずに残してあります。\n") + keptCopy;
   else
@@ -22,7 +24,7 @@ void reportDamagedSource(const QString& procedure, const jet::Error& err, const 
                          const QString& keptCopy) {
   logError(procedure, err.number, err.text);
   const QString kept = !keptCopy.isEmpty() && QFileInfo::exists(keptCopy) ? keptCopy : QString();
-  showMessage(damagedSourceMessage(source, kept), MsgIcon::Error, MsgButtons::Ok, 0, kAppTitle);
+  showMessage(damagedSourceMessage(source, kept, jet::isEmptyDatabaseFile(source)), MsgIcon::Error, MsgButtons::Ok, 0, kAppTitle);
 }
 
 }  // namespace rv

@@ -5,12 +5,16 @@
 #include "db/Compaction.h"
 #include "db/DbAccess.h"
 #include "db/StartupStatus.h"
+#include "jet/DatabaseFiles.h"
 #include "platform/Log.h"
 #include "platform/Prompter.h"
 #include "settings/AppSettings.h"
 #include "platform/AppState.h"
 
+#include <QDateTime>
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace rv {
 namespace {
@@ -19,11 +23,47 @@ const QString kVersionProperty = QStringLiteral("Subject");
 const QString kDisplayItemTable = QStringLiteral("表示項目設定");
 const QString kAnalyzeTemplate = QStringLiteral("RVAnalyze_init.mdb");
 
-// An open that failed has been logged by DBOpn; what reaches the caller is
-// the error of using the missing handle.
-jet::Error missingHandle(const QString& path) {
-  return jet::Error::make(jet::kObjectNotSet,
-                          QStringLiteral("データベースを開けません (%1)").arg(path));
+// The newest of the ".bak" copy and the backup generations of `path` that
+// holds its tables and passes the check; empty when there is none.
+QString newestGoodCopy(const QString& path) {
+  QStringList candidates{path + QStringLiteral(".bak")};
+  for (int n = 1; n <= std::max(settings().Sedai, 1); ++n)
+    candidates << path + QStringLiteral(".%1").arg(n, 3, 10, QLatin1Char('0'));
+  QString best;
+  QDateTime bestTime;
+  for (const QString& copy : candidates) {
+    const QFileInfo info(copy);
+    if (!info.isFile() || jet::isEmptyDatabaseFile(copy) || jet::checkDatabaseFile(copy, copy)) continue;
+    if (best.isEmpty() || info.lastModified() > bestTime) {
+      best = copy;
+      bestTime = info.lastModified();
+    }
+  }
+  return best;
+}
+
+// An analysis database that holds no table (what a crash or a full disk can
+// leave) is put back from its newest good copy, else made anew from the
+// template; the user learns which file was empty and what replaced it.
+// False when nothing could be put in its place (the user has been told).
+bool replaceEmptyAnalysisDatabase(const QString& path, const QString& initTemplate) {
+  const QString copy = newestGoodCopy(path);
+  const QString source = copy.isEmpty() ? initTemplate : copy;
+  logError(QStringLiteral("CheckDatabaseRVA"), jet::kDamagedDatabase,
+           QStringLiteral("The database '%1' is empty (no tables); replaced by '%2'").arg(path, source));
+  showStartupStatus(QStringLiteral("RVAnalyze.mdbが空なのでバックアップから復元します"));
+  if (!QFileInfo::exists(source) || !Fun_blnCopyFile(source, path, CopyMode::Overwrite)) {
+    showMessage(QStringLiteral("データベースファイルが空（テーブルがありません）のため、復元しようとしましたが失敗しました。\n") +
+                    path + QStringLiteral("\n復元元: ") + source + QStringLiteral("\nシステムを終了します。"),
+                MsgIcon::Error);
+    return false;
+  }
+  showMessage(QStringLiteral("データベースファイルが空（テーブルがありません）のため、") +
+                  (copy.isEmpty() ? QStringLiteral("正常なバックアップがなく、初期化用データベースから作り直しました。\n")
+                                  : QStringLiteral("最新の正常なバックアップから復元しました。\n")) +
+                  path + QStringLiteral("\n復元元: ") + source,
+              MsgIcon::Warning);
+  return true;
 }
 
 }  // namespace
@@ -39,10 +79,18 @@ bool CheckDatabaseVersion(const QString& path, jet::Error& raised) {
 
   // A missing VOZA file is not created here: an empty file in the data
   // manager's folder would look like a database to every program.
+  // An empty file is no VOZA file, and opening it would write a database
+  // header into the data manager's file.
+  if (QFileInfo(path).isFile() && QFileInfo(path).size() == 0) {
+    raised = jet::Error::make(jet::kUnrecognisedDb, QStringLiteral("Unrecognized database format '%1' (empty file)").arg(path));
+    raised.file = path;
+    return false;
+  }
   bool ok = false;
-  DbHandle db = DBOpn(path, ok, /*noCreate=*/true);
+  jet::Error failure;
+  DbHandle db = DBOpn(path, ok, /*noCreate=*/true, QString(), &failure);
   if (!ok || !db) {
-    raised = missingHandle(path);
+    raised = openFailure(path, failure);
     return false;
   }
 
@@ -51,6 +99,7 @@ bool CheckDatabaseVersion(const QString& path, jet::Error& raised) {
   if (err) {
     db->close();
     raised = err;
+    raised.file = path;  // a file without the mark is not a VOZA file to go on with
     return false;
   }
 
@@ -70,8 +119,9 @@ bool CheckDatabaseVersion(const QString& path, jet::Error& raised) {
 jet::Error CheckDisplayItemTable() {
   const QString path = settings().ViewMdbPath;
   bool ok = false;
-  DbHandle db = DBOpn(path, ok);
-  if (!ok || !db) return missingHandle(path);
+  jet::Error failure;
+  DbHandle db = DBOpn(path, ok, false, QString(), &failure);
+  if (!ok || !db) return openFailure(path, failure);
 
   if (TBChk(*db, kDisplayItemTable) == 0) {
     const QStringList ddl = {
@@ -96,7 +146,9 @@ bool CheckDatabaseRVA() {
   const QString path = settings().AnalyzeMdbPath;
   showStartupStatus(QStringLiteral("RVAnalyze.mdbの設定中です。"));
 
-  if (!QFileInfo::exists(path)) {
+  if (jet::isEmptyDatabaseFile(path)) {
+    if (!replaceEmptyAnalysisDatabase(path, appState().InstallDir + kAnalyzeTemplate)) return false;
+  } else if (!QFileInfo::exists(path)) {
     const QString newestBackup = path + ".001";
     const QString initTemplate = appState().InstallDir + kAnalyzeTemplate;
     if (QFileInfo::exists(newestBackup)) {

@@ -34,8 +34,9 @@ bool CheckDatabaseVersion(const QString& path, jet::Error& raised);
 jet::Error CheckDisplayItemTable();
 
 // Restores AnalyzeMdbPath when it is missing (from its ".001" backup, else
-// from the template RVAnalyze_init.mdb of the install folder) and compacts
-// it. False means the program must end: every failure has been shown to the
+// from the template RVAnalyze_init.mdb of the install folder) or holds no
+// table (from the newest good one of its ".bak" and generations, else from
+// the template, telling the user both files) and compacts it. False means the program must end: every failure has been shown to the
 // user (and logged) already.
 bool CheckDatabaseRVA();
 

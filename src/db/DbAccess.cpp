@@ -85,6 +85,13 @@ void reportFatalCompaction(const QString& path, jet::Error& err) {
 
 }  // namespace
 
+jet::Error openFailure(const QString& path, const jet::Error& failure) {
+  jet::Error err = failure ? failure
+                           : jet::Error::make(jet::kObjectNotSet, QStringLiteral("データベースを開けません (%1)").arg(path));
+  if (err.file.isEmpty()) err.file = path;
+  return err;
+}
+
 DbHandle DBOpn(const QString& path, bool& ok, bool noCreate, const QString& connect,
                jet::Error* failure) {
   Q_UNUSED(connect);  // the locale of a file is fixed by the engine layer

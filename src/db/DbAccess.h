@@ -23,6 +23,10 @@ using RsHandle = std::unique_ptr<jet::Recordset>;
 // `failure`, when given, receives the error that was logged.
 DbHandle DBOpn(const QString& path, bool& ok, bool noCreate = false,
                const QString& connect = QString(), jet::Error* failure = nullptr);
+// The error to hand on when DBOpn of `path` failed: the open's own error
+// (`failure`) when it gave one, else 91 "cannot open"; either way naming
+// `path` as the file at fault, so that whoever ends on it can tell the user.
+jet::Error openFailure(const QString& path, const jet::Error& failure);
 // Creates a new empty database at `path`.
 DbHandle DBOpc(const QString& path, bool& ok);
 // 2 = table/query exists with rows, 1 = exists and empty, 0 = missing

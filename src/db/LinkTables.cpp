@@ -74,10 +74,7 @@ namespace {
 
 const QString kRemakeProcedure = QStringLiteral("RemakeLinkTableRVEx");
 
-jet::Error cannotOpenRv() {
-  return jet::Error::make(jet::kObjectNotSet,
-                          QStringLiteral("データベースを開けません (%1)").arg(settings().RvMdbPath));
-}
+jet::Error cannotOpenRv() { return openFailure(settings().RvMdbPath, {}); }
 
 void logLinkFailure(const jet::Error& err, const QString& sourcePath, const QString& tableName) {
   logError(kRemakeProcedure, err.number, err.text);

@@ -6,6 +6,8 @@
 #include "db/DbAccess.h"
 #include "deviation/HensaIndices.h"
 #include "deviation/IndexValueCheck.h"
+#include "deviation/PastRunRecord.h"
+#include "platform/KillPoint.h"
 #include "platform/Log.h"
 #include "platform/Prompter.h"
 #include "settings/AppSettings.h"
@@ -92,11 +94,19 @@ HensaKakoOutcome CalcHensaKako() {
   DbHandle db = openRv(err);
   if (!db) return fail(nullptr, err);
 
+  // On disk before anything is deleted: a run that does not reach its end
+  // is never taken for a finished one (see PastRunRecord.h).
+  QString recordError;
+  if (!writePastRunRecord(recordError))
+    return fail(db.get(), jet::Error::make(jet::kPathFileAccess,
+                                           QStringLiteral("過去分偏差値計算の記録を書き込めません: ") + recordError));
+
   prompter().status(QStringLiteral("一旦、過去分の偏差値データを削除します。"));
   ResultKeyIndexesSuspended indexes;
   for (const QString& sql : deleteStatements()) {
     if (const jet::Error e = db->execute(sql); e) return fail(db.get(), e);
   }
+  killPoint("CalcHensaKako.deleted");
 
   // RV.mdb reaches RVHensaD.mdb through its links; it is closed while the
   // deviation database is compacted so that no handle of this process keeps
@@ -126,12 +136,15 @@ HensaKakoOutcome CalcHensaKako() {
                           .arg(i + 1)
                           .arg(steps.size()));
     if (const jet::Error e = db->execute(steps[i]); e) return fail(db.get(), e);
+    killPoint(QStringLiteral("CalcHensaKako.step%1").arg(i + 1).toUtf8().constData());
   }
   // Past index values that are no number were left out as Nulls; one entry
   // tells how many.
   const auto& all = hensaIndicesRunOrder();
   logNonNumericIndexValues(*db, QStringLiteral("D"), QVector<HensaIndex>(all.begin(), all.end()), kSource);
   db->close();
+  if (!removePastRunRecord())
+    logError(kSource, jet::kPathFileAccess, QStringLiteral("過去分偏差値計算の記録を削除できません: ") + pastRunRecordPath());
   return HensaKakoOutcome::Done;
 }
 

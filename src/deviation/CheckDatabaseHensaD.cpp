@@ -45,8 +45,9 @@ jet::Error CheckDatabaseHensaD() {
   showStartupStatus(kChecking);
 
   bool ok = false;
-  DbHandle db = DBOpn(settings().RvMdbPath, ok);
-  if (!ok || !db) return openFailed(QStringLiteral("RV.mdb could not be opened"));
+  jet::Error failure;
+  DbHandle db = DBOpn(settings().RvMdbPath, ok, false, QString(), &failure);
+  if (!ok || !db) return openFailure(settings().RvMdbPath, failure);
 
   bool missing = false;
   {

@@ -37,8 +37,9 @@ QString deleteGoneSql(const HensaIndex& ix) {
          QStringLiteral("WHERE T番組データ.レースキー IS NULL");
 }
 
-bool fail(jet::Database* db, const jet::Error& e) {
+bool fail(jet::Database* db, const jet::Error& e, jet::Error* failure) {
   logError(kSource, e.number, e.text);
+  if (failure) *failure = e;
   if (db) db->close();  // an open transaction is rolled back with it
   return false;
 }
@@ -54,14 +55,14 @@ QStringList tablesOfTheMove() {
 
 }  // namespace
 
-bool ClearHensa(const std::function<bool()>& beforeCommit) {
+bool ClearHensa(const std::function<bool()>& beforeCommit, jet::Error* failure) {
   bool ok = false;
   DbHandle db = DBOpn(settings().RvMdbPath, ok);
-  if (!ok || !db) return fail(nullptr, jet::Error::make(jet::kObjectNotSet, QStringLiteral("RV.mdb could not be opened")));
+  if (!ok || !db) return fail(nullptr, jet::Error::make(jet::kObjectNotSet, QStringLiteral("RV.mdb could not be opened")), failure);
 
   {
     RsHandle rs = TBOpr(*db, kProbe, ok);
-    if (!ok || !rs) return fail(db.get(), jet::Error::make(jet::kObjectNotSet, QStringLiteral("probe failed")));
+    if (!ok || !rs) return fail(db.get(), jet::Error::make(jet::kObjectNotSet, QStringLiteral("probe failed")), failure);
     const bool gone = !rs->eof();
     rs->close();
     if (!gone) {
@@ -70,18 +71,18 @@ bool ClearHensa(const std::function<bool()>& beforeCommit) {
     }
   }
 
-  if (const jet::Error e = db->attachLinks(tablesOfTheMove()); e) return fail(db.get(), e);
-  if (const jet::Error e = db->beginTrans(); e) return fail(db.get(), e);
+  if (const jet::Error e = db->attachLinks(tablesOfTheMove()); e) return fail(db.get(), e, failure);
+  if (const jet::Error e = db->beginTrans(); e) return fail(db.get(), e, failure);
   for (const HensaIndex& ix : hensaIndicesRunOrder()) {
-    if (const jet::Error e = db->execute(copyToPastSql(ix)); e) return fail(db.get(), e);
+    if (const jet::Error e = db->execute(copyToPastSql(ix)); e) return fail(db.get(), e, failure);
   }
   killPoint("ClearHensa.copied");
   for (const HensaIndex& ix : hensaIndicesRunOrder()) {
-    if (const jet::Error e = db->execute(deleteGoneSql(ix)); e) return fail(db.get(), e);
+    if (const jet::Error e = db->execute(deleteGoneSql(ix)); e) return fail(db.get(), e, failure);
   }
   if (beforeCommit && !beforeCommit())
-    return fail(db.get(), jet::Error::make(jet::kGeneral, QStringLiteral("the move was not committed")));
-  if (const jet::Error e = db->commitTrans(); e) return fail(db.get(), e);
+    return fail(db.get(), jet::Error::make(jet::kGeneral, QStringLiteral("the move was not committed")), failure);
+  if (const jet::Error e = db->commitTrans(); e) return fail(db.get(), e, failure);
   db->close();
   return true;
 }

@@ -2,6 +2,8 @@
 // the current race program move into the past tables.
 #pragma once
 
+#include "jet/JetError.h"
+
 #include <functional>
 
 namespace rv {
@@ -18,6 +20,7 @@ namespace rv {
 // week's rows in both places or in neither. `beforeCommit`, when given, runs
 // after the statements and before the commit; false from it rolls the move
 // back (a failure as above, logged by the callee).
-bool ClearHensa(const std::function<bool()>& beforeCommit = {});
+// `failure`, when given, receives the error of a failed move.
+bool ClearHensa(const std::function<bool()>& beforeCommit = {}, jet::Error* failure = nullptr);
 
 }  // namespace rv

@@ -70,10 +70,10 @@ void resetPastHensaTablesRestructured() { s_pastRestructured = false; }
 HensaTablesResult CreateHensaTables() {
   HensaTablesResult result;
   bool ok = false;
-  DbHandle db = DBOpn(settings().HensaMdbPath, ok);
+  jet::Error failure;
+  DbHandle db = DBOpn(settings().HensaMdbPath, ok, false, QString(), &failure);
   if (!ok || !db) {
-    result.error = jet::Error::make(jet::kObjectNotSet,
-                                    QStringLiteral("RVHensaD.mdb could not be opened: ") + settings().HensaMdbPath);
+    result.error = openFailure(settings().HensaMdbPath, failure);
     return result;
   }
 

@@ -267,9 +267,21 @@ Error Connection::failure(int rc, const QString& sql) {
   const QString written = writtenAttachment(sql);
   int systemErrno = written.isEmpty() ? 0 : systemErrnoOf(m_db, rc, writtenAlias(sql).toUtf8().constData());
   if (!systemErrno) systemErrno = systemErrnoOf(m_db, rc, "main");
+  // A statement that names no file, the COMMIT of a transaction over link
+  // sources above all, fails in whichever attached file (or its log) the
+  // system refused to write.
+  QString failedAttachment;
+  for (int i = 2; !systemErrno && written.isEmpty() && sqlite3_db_name(m_db, i); ++i) {
+    const char* schema = sqlite3_db_name(m_db, i);
+    if (const int number = systemErrnoOf(m_db, rc, schema)) {
+      systemErrno = number;
+      failedAttachment = QString::fromUtf8(sqlite3_db_filename(m_db, schema));
+    }
+  }
   const int primary = rc & 0xff;
   if (primary == SQLITE_FULL || (primary == SQLITE_IOERR && isDiskFullErrno(systemErrno))) {
     if (!written.isEmpty()) subject = written;
+    else if (!failedAttachment.isEmpty()) subject = failedAttachment;
   } else if (isDamageCode(rc)) {
     const QString damaged = damagedAttachment(sql);
     if (!damaged.isEmpty()) subject = damaged;

@@ -150,12 +150,37 @@ qint64 temporaryCopyOwner(const QString& fileName) {
   return m.hasMatch() ? m.captured(1).toLongLong() : 0;
 }
 
+bool isEmptyDatabaseFile(const QString& path) {
+  const QFileInfo info(path);
+  if (!info.isFile()) return false;
+  // A new file's first writes may still be in its log only. The engine
+  // layer's own catalog tables ("_jet_...") are no tables of the user.
+  if (info.size() == 0 && !QFileInfo::exists(path + QStringLiteral("-wal"))) return true;
+  if (info.size() != 0 && !isSqliteFile(path)) return false;
+  sqlite3* db = nullptr;
+  bool empty = false;
+  if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' "
+                           "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' AND name NOT LIKE '\\_jet\\_%' ESCAPE '\\'", -1, &stmt, nullptr) ==
+        SQLITE_OK) {
+      if (sqlite3_step(stmt) == SQLITE_ROW) empty = sqlite3_column_int64(stmt, 0) == 0;
+      sqlite3_finalize(stmt);
+    }
+  }
+  sqlite3_close_v2(db);
+  return empty;
+}
+
 Error snapshotDatabaseFile(const QString& source, const QString& temporary) {
   const QFileInfo from(source);
   if (!from.isFile()) {
     if (!from.absoluteDir().exists()) return Error::make(kBadPath, QStringLiteral("'%1' is not a valid path").arg(source));
     return Error::make(kFileNotFound, QStringLiteral("Could not find file '%1'").arg(source));
   }
+  // What a crash or a full disk can leave: never a copy to keep.
+  if (isEmptyDatabaseFile(source))
+    return Error::make(kDamagedDatabase, QStringLiteral("The database '%1' is empty (no tables)").arg(source));
   removeDatabaseFile(temporary);
   Error err;
   bool checked = false;

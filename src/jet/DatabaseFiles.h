@@ -38,7 +38,8 @@ enum class CopyTarget { Overwrite, FailIfExists };
 // a self-contained file without side files. A damaged source never
 // replaces the target: the snapshot must pass SQLite's quick_check before
 // it is put in place, else the target stays as it was (3049, the text
-// names the source). A source that is no database file of this system (an
+// names the source; the same for an empty source, see
+// isEmptyDatabaseFile). A source that is no database file of this system (an
 // Access-format file, a file of another kind) is copied byte for byte,
 // unchecked. Errors: 3024/3044 missing source, 3204 target exists with
 // FailIfExists, 3045 source held for a compaction, 3049 damaged source,
@@ -55,6 +56,14 @@ Error snapshotDatabaseFile(const QString& source, const QString& temporary);
 // when it reports damage, or the file cannot be read as a database. A file
 // that is no SQLite file is not checked.
 Error checkDatabaseFile(const QString& path, const QString& subject);
+
+// True when `path` is a file that holds no table: 0 bytes (with no log
+// beside it), or a SQLite database without tables besides the engine
+// layer's catalog. A crash or a full disk
+// can leave such a file where a database was; it is no copy worth keeping,
+// and copyDatabaseFile and snapshotDatabaseFile refuse it as a source with
+// 3049 like a damaged one.
+bool isEmptyDatabaseFile(const QString& path);
 
 // The name a copy to `target` is written under until it is complete:
 // "<target>.<pid>.copying" in the target's folder, pid of this process. A

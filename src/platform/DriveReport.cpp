@@ -118,12 +118,32 @@ bool driveInfoFor(const QString& path, DriveInfo& info, QString& error) {
   return true;
 }
 
-QString formatDriveReport(const DriveInfo& info) {
+QString formatMegabytes(quint64 bytes) {
   QLocale locale = QLocale::system();
   locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
-  auto megabytes = [&](quint64 bytes) {
-    return locale.toString(static_cast<qulonglong>(bytes / 1024 / 1024));
-  };
+  return locale.toString(static_cast<qulonglong>(bytes / 1024 / 1024));
+}
+
+QString diskFullText(const QString& file, quint64 neededBytes) {
+  QString text = QStringLiteral("ディスクの空き容量が不足しています。");
+  if (!file.isEmpty()) text += QStringLiteral("（") + file + QStringLiteral("）");
+  return text + spaceLines(file, neededBytes);
+}
+
+QString spaceLines(const QString& file, quint64 neededBytes) {
+  QString text;
+  DriveInfo drive;
+  QString error;
+  if (!file.isEmpty() && driveInfoFor(file, drive, error))
+    text += QStringLiteral("\n空き容量: ") + formatMegabytes(drive.freeBytes) + QStringLiteral(" MB");
+  // Rounded up: a copy of 64 KB does not need "0 MB".
+  if (neededBytes > 0)
+    text += QStringLiteral("\n必要な容量: ") + formatMegabytes(neededBytes + 1024 * 1024 - 1) + QStringLiteral(" MB");
+  return text;
+}
+
+QString formatDriveReport(const DriveInfo& info) {
+  const auto megabytes = formatMegabytes;
   return QStringLiteral("ドライブ ") + info.mountPoint + QStringLiteral(" - ") + info.label +
          QStringLiteral("\n") + QStringLiteral("容量: ") + megabytes(info.totalBytes) +
          QStringLiteral(" MB\n") + QStringLiteral("空き容量: ") + megabytes(info.freeBytes) +

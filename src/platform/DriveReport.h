@@ -32,6 +32,19 @@ bool driveInfoFor(const QString& path, DriveInfo& info, QString& error);
 // (152,625).
 QString formatDriveReport(const DriveInfo& info);
 
+// Bytes as whole megabytes with digit grouping, as in the report.
+QString formatMegabytes(quint64 bytes);
+
+// The lines that tell the room on the drive of `file` and, when
+// `neededBytes` is not 0, the room a write needs, each after a line break:
+//   "空き容量: " free MB " MB"  (left out when the drive cannot be read)
+//   "必要な容量: " needed MB " MB"  (rounded up)
+QString spaceLines(const QString& file, quint64 neededBytes = 0);
+
+// The text that tells a full disk: "ディスクの空き容量が不足しています。",
+// then "（" file "）" (left out when `file` is empty), then spaceLines.
+QString diskFullText(const QString& file, quint64 neededBytes = 0);
+
 // driveInfoFor + formatDriveReport. Empty text with `error` set on failure.
 QString GetDriveReport(const QString& path, QString& error);
 

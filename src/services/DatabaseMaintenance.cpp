@@ -50,14 +50,25 @@ void backupWeeklyFiles() {
   // The generations are kept beside each file; the closing message names
   // those folders so the user knows where the copies are.
   QStringList folders;
+  QStringList failed;
   for (const QString& path : weeklyBackupFiles()) {
     if (path.isEmpty() || !QFileInfo(path).isFile()) continue;
     prompter().status(QStringLiteral("データバックアップ中です\n") + path);
-    MdbBackup(path);
+    // Each failure has been told with its cause by MdbBackup.
+    if (MdbBackup(path)) {
+      failed << QDir::toNativeSeparators(path);
+      continue;
+    }
     const QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
     if (!folders.contains(folder)) folders << folder;
   }
   prompter().status(QString());
+  if (!failed.isEmpty()) {
+    showMessage(QStringLiteral("データバックアップに失敗しました。次のファイルはバックアップされていません。\n") +
+                    failed.join(QLatin1Char('\n')),
+                MsgIcon::Error);
+    return;
+  }
   QString text = QStringLiteral("データバックアップが終了しました。");
   if (!folders.isEmpty())
     text += QStringLiteral("\nバックアップは次のフォルダに保存されています。\n") + folders.join(QLatin1Char('\n'));

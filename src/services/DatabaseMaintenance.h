@@ -21,7 +21,8 @@ bool compactSuiteDatabases();
 
 // Adds a backup generation (MdbBackup) of each of the four files of the
 // weekly backup that exists, showing each on the status line, then tells
-// the user that the backup ended. Failures are logged by MdbBackup.
+// the user that the backup ended, or, when any file could not be backed up
+// (each told by MdbBackup), which files have no new generation.
 void backupWeeklyFiles();
 
 }  // namespace rv

@@ -6,6 +6,7 @@
 #include "platform/Prompter.h"
 #include "platform/Version.h"
 #include "settings/AppSettings.h"
+#include "startup/InstallFolderLock.h"
 #include "startup/SingleInstance.h"
 #include "startup/StartupFailure.h"
 #include "startup/StartupSteps.h"
@@ -160,9 +161,24 @@ StartupOutcome Main(const QStringList& arguments, StartupUi& ui) {
   bool ranFirstSetUp = false;
   if (!ensureDatabaseFolder(ui, ranFirstSetUp)) return StartupOutcome::Ended;
 
+  // 9 to 20 work on the files of the install folder: a start of another
+  // user on the same folder waits until this one is done with them.
+  InstallFolderLock folderLock;
+  const auto lockFolder = [&] {
+    if (!folderLock.acquire(appState().InstallDir))
+      logProgress(kMain, QStringLiteral("起動処理のロックを取得できません（") +
+                             InstallFolderLock::lockFilePath(appState().InstallDir) + QStringLiteral("）"));
+    return StepResult::proceed();
+  };
+  const auto unlockFolder = [&] {
+    folderLock.release();
+    return StepResult::proceed();
+  };
+
   // 9 to 22, after removing copies that a killed run left half-written.
   RolloverState rollover;
   const std::function<StepResult()> steps[] = {
+      lockFolder,
       RemoveStaleCopiesStep,
       CheckVersionsStep,
       OwnDatabasesStep,
@@ -177,6 +193,7 @@ StartupOutcome Main(const QStringList& arguments, StartupUi& ui) {
       [&] { return GenerationBackupStep(rollover); },
       BakCopiesStep,
       CleanUpRaceFilesStep,
+      unlockFolder,
       ResidentProcessStep,
       AddinsStep,
   };

@@ -63,7 +63,8 @@ QString GenerationBackupQuestion(const QString& driveReport) {
   return pieces.join(QLatin1Char('\n'));
 }
 
-jet::Error OfferGenerationBackup() {
+jet::Error OfferGenerationBackup(bool& complete) {
+  complete = true;
   const AppSettings& s = settings();
   QString driveError;
   const QString report = GetDriveReport(s.VozaDataPath, driveError);
@@ -83,7 +84,10 @@ jet::Error OfferGenerationBackup() {
   for (const QString& path : weeklyBackupFiles()) {
     if (record.backedUp.contains(path)) continue;
     showStartupStatus(QStringLiteral("データバックアップ中です\n") + path);
-    MdbBackup(path);
+    if (const jet::Error err = MdbBackup(path); err && err.number != jet::kDamagedDatabase) {
+      complete = false;
+      continue;
+    }
     if (!recorded) continue;
     record.backedUp << path;
     QString error;

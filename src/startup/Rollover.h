@@ -25,9 +25,12 @@ QString GenerationBackupQuestion(const QString& driveReport);
 // database, the account book's database and the two VOZA data files (in
 // that order). While a weekly switch is recorded as under way, files that
 // have their generation of this switch already are skipped and each file
-// done is added to the record. An error building the drive report is
-// handed back.
-jet::Error OfferGenerationBackup();
+// done is added to the record. A file whose generation could not be
+// written (told to the user by MdbBackup) is not recorded, and `complete`
+// is set false: the switch stays on record so that a later start writes it.
+// A damaged or empty file, refused and told, counts as done. An error
+// building the drive report is handed back.
+jet::Error OfferGenerationBackup(bool& complete);
 
 // Replaces `VozaThisPath`.bak and `AnalyzeMdbPath`.bak by fresh copies.
 // A file that cannot be copied is handed back as an error.

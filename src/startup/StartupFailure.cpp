@@ -2,24 +2,23 @@
 // that cannot be written (see StartupFailure.h).
 #include "startup/StartupFailure.h"
 
+#include "jet/DatabaseFiles.h"
 #include "platform/DriveReport.h"
 #include "platform/Prompter.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QTemporaryFile>
 
 #include <cstdio>
 
+#include <unistd.h>
+
 namespace rv {
 
 namespace {
-
-QString megabytes(quint64 bytes) {
-  QLocale locale = QLocale::system();
-  locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
-  return locale.toString(static_cast<qulonglong>(bytes / 1024 / 1024));
-}
 
 // The folder as the user knows it: without the trailing separator.
 QString shownFolder(const QString& folder) {
@@ -30,19 +29,46 @@ QString shownFolder(const QString& folder) {
 
 }  // namespace
 
-QString diskFullMessage(const QString& file) {
-  QString text = QStringLiteral("ディスクの空き容量が不足しています。");
-  if (!file.isEmpty()) text += QStringLiteral("（") + file + QStringLiteral("）");
-  DriveInfo drive;
-  QString error;
-  if (!file.isEmpty() && driveInfoFor(file, drive, error))
-    text += QStringLiteral("\n空き容量: ") + megabytes(drive.freeBytes) + QStringLiteral(" MB");
-  return text + QStringLiteral("\nシステムを終了します。");
+QString diskFullMessage(const QString& file) { return diskFullText(file) + QStringLiteral("\nシステムを終了します。"); }
+
+FileProblem fileProblem(const QString& file) {
+  const QFileInfo info(file);
+  const QByteArray native = QFile::encodeName(file);
+  if (info.isDir())
+    return {QStringLiteral("ファイルの代わりに同じ名前のフォルダがあります。"), QStringLiteral("a folder is in place of the file")};
+  if (!info.exists()) return {QStringLiteral("ファイルがありません。"), QStringLiteral("the file does not exist")};
+  if (::access(native.constData(), R_OK) != 0)
+    return {QStringLiteral("ファイルを読み取る権限がありません。"), QStringLiteral("no permission to read the file")};
+  if (::access(native.constData(), W_OK) != 0)
+    return {QStringLiteral("ファイルに書き込む権限がありません。"), QStringLiteral("no permission to write the file")};
+  if (::access(QFile::encodeName(info.absolutePath()).constData(), W_OK) != 0)
+    return {QStringLiteral("ファイルのあるフォルダに書き込む権限がありません。"),
+            QStringLiteral("no permission to write in the file's folder")};
+  if (info.size() == 0) return {QStringLiteral("ファイルが空です（0 バイト）。"), QStringLiteral("the file is empty (0 bytes)")};
+  if (jet::isEmptyDatabaseFile(file))
+    return {QStringLiteral("ファイルにテーブルがありません（空のデータベースです）。"), QStringLiteral("the database holds no table")};
+  if (jet::checkDatabaseFile(file, file).number == jet::kDamagedDatabase)
+    return {QStringLiteral("ファイルが壊れています。"), QStringLiteral("the file is damaged")};
+  return {};
 }
 
 void tellUserOfFatalError(const jet::Error& err) {
-  if (err.number != jet::kDiskFull) return;
-  showMessage(diskFullMessage(err.file), MsgIcon::Error, MsgButtons::Ok);
+  if (err.number == jet::kDiskFull) {
+    std::fprintf(stderr, "RVMain: %s: the disk is full; ending.\n", err.file.toLocal8Bit().constData());
+    showMessage(diskFullMessage(err.file), MsgIcon::Error, MsgButtons::Ok);
+    return;
+  }
+  const FileProblem problem = err.file.isEmpty() ? FileProblem{} : fileProblem(err.file);
+  // Without a cause found in the file, the engine's own words say what failed.
+  const QString detail = QStringLiteral("エラー %1: %2").arg(err.number).arg(err.text);
+  const QString cause = problem.text.isEmpty() ? detail : problem.text;
+  std::fprintf(stderr, "RVMain: %s%s; ending.\n",
+               err.file.isEmpty() ? "" : (err.file + QStringLiteral(": ")).toLocal8Bit().constData(),
+               (problem.english.isEmpty() ? detail : problem.english).toLocal8Bit().constData());
+  showMessage(QStringLiteral("起動時にエラーが発生しました。") +
+                  (err.file.isEmpty() ? QString() : QStringLiteral("（") + err.file + QStringLiteral("）")) +
+                  QStringLiteral("\n") + cause + QStringLiteral("\nシステムを終了します。"),
+              MsgIcon::Error, MsgButtons::Ok);
 }
 
 bool folderIsWritable(const QString& folder, QString& reason) {

@@ -14,9 +14,19 @@ namespace rv {
 // and the free space of its drive (left out when it cannot be read).
 QString diskFullMessage(const QString& file);
 
-// For an error that ends the start-up: a full disk (3026) is shown in an
-// error box with diskFullMessage before the program ends. Other errors show
-// nothing here (they are logged under "Main" only).
+// What is wrong with `file`, found by looking at it: a folder in its place,
+// missing, not readable or writable, empty (0 bytes or no table), damaged.
+// Both texts are empty when none of these is the case.
+struct FileProblem {
+  QString text;     // for the message box
+  QString english;  // for the line on standard error
+};
+FileProblem fileProblem(const QString& file);
+
+// For an error that ends the start-up, shown in an error box and written
+// as one line to standard error before the program ends: a full disk
+// (3026) with diskFullMessage, any other error with the file at fault
+// (err.file, when known) and its fileProblem, else the error's own text.
 void tellUserOfFatalError(const jet::Error& err);
 
 // True when a file can be created in `folder`: a real create and remove,

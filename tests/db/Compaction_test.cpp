@@ -191,15 +191,19 @@ TEST_F(CompactionTest, AFullDiskLeavesTheDatabaseAsItWasAndNoTemporaryFile) {
             {QStringLiteral("compact"), path, QStringLiteral("16384")});
   ASSERT_TRUE(run.waitForFinished(30000));
   const QString out = QString::fromUtf8(run.readAllStandardOutput());
-  EXPECT_TRUE(out.contains(QStringLiteral("box: ") + kGeneralFailure)) << out.toStdString();
+  // Told as a full disk: the file that found no room and the free space.
+  EXPECT_TRUE(out.contains(QStringLiteral("box: ") + kGeneralFailure + QStringLiteral(" ディスクの空き容量が不足しています。（") +
+                           dir + QStringLiteral("/bigWK.MDB） 空き容量: ")))
+      << out.toStdString();
   EXPECT_TRUE(out.contains(QStringLiteral("result: false"))) << out.toStdString();
   EXPECT_EQ(fileBytes(path), before);
   EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("/bigWK.MDB")));
 }
 
 // The new generation is written before any older one moves: a copy that
-// fails on a full disk rotates nothing away and leaves no partial file.
-TEST(MdbBackupFailureTest, AFailedCopyRotatesNothingAndIsLogged) {
+// fails on a full disk rotates nothing away, leaves no partial file and is
+// told with the room it needs.
+TEST(MdbBackupFailureTest, AFailedCopyRotatesNothingAndIsLoggedAndTold) {
   const QString dir = testenv::freshDir(QStringLiteral("backupfull"));
   const QString path = dir + QStringLiteral("/voza_data.mdb");
   writeFile(path, QByteArray(64 * 1024, 'd'));
@@ -211,6 +215,11 @@ TEST(MdbBackupFailureTest, AFailedCopyRotatesNothingAndIsLogged) {
             {QStringLiteral("backup"), path, QStringLiteral("16384")});
   ASSERT_TRUE(run.waitForFinished(30000));
   EXPECT_EQ(run.exitCode(), 0);
+  const QString out = QString::fromUtf8(run.readAllStandardOutput());
+  EXPECT_TRUE(out.contains(QStringLiteral("バックアップを作成できませんでした。（") + path +
+                           QStringLiteral(".001） 空き容量: ")))
+      << out.toStdString();
+  EXPECT_TRUE(out.contains(QStringLiteral(" MB 必要な容量: 1 MB"))) << out.toStdString();
 
   EXPECT_EQ(fileBytes(path + QStringLiteral(".001")), "g1");
   EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".002")));

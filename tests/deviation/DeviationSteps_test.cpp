@@ -1,8 +1,9 @@
 // Start-up steps 13 to 16: status texts, "Main" log lines, the debug-mode
-// skips and the missing work table.
+// skips, the missing work table and a score move on a full disk.
 #include "DeviationFixture.h"
 
 #include "LogReader.h"
+#include "jet/Database.h"
 #include "deviation/HensaIndices.h"
 #include "settings/AppSettings.h"
 #include "platform/AppState.h"
@@ -10,6 +11,12 @@
 #include "startup/WeeklySwitchMarker.h"
 
 #include <QFileInfo>
+
+#include <csignal>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace devtest {
 namespace {
@@ -72,6 +79,47 @@ TEST_F(DeviationStepsTest, CurrentWeekRunsAndRolloverWithTextsAndLogLines) {
   rv::RolloverState next;
   EXPECT_FALSE(rv::RolloverDetectionStep(next).error);
   EXPECT_FALSE(next.WeekChanged);
+}
+
+// A move that finds the disk full is rolled back and ends the start-up with
+// the disk-full error (shown to the user by the start-up), so that a start
+// with room makes it; it is no silent "no switch".
+TEST_F(DeviationStepsTest, AScoreMoveWithoutRoomEndsTheStartWithTheDiskFullError) {
+  // Enough scores of last week that their move needs more pages than the limit leaves.
+  {
+    jet::Error err;
+    auto db = jet::Database::open(m_hensa, err);
+    ASSERT_FALSE(err) << err.text.toStdString();
+    ASSERT_FALSE(db->beginTrans());
+    for (int i = 2; i <= 400; ++i)
+      ASSERT_FALSE(db->execute(QStringLiteral("INSERT INTO 偏差値（ＩＤＭ） (レースキー, 馬番, 競走成績キー, ＩＤＭ偏差値) "
+                                              "VALUES ('%1', '01', 'k%1', 52)")
+                                   .arg(1240808 + i * 100, 8, 10, QLatin1Char('0'))));
+    ASSERT_FALSE(db->commitTrans());
+    db->close();
+  }
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit fileSize{40000, 40000};  // room for the log's index, not for the move
+    ::setrlimit(RLIMIT_FSIZE, &fileSize);
+    rv::RolloverState state;
+    const rv::StepResult r = rv::RolloverDetectionStep(state);
+    // The file that found no room is the deviation database behind the links.
+    ::_exit(r.error.number == jet::kDiskFull && r.error.file == QFileInfo(m_hensa).absoluteFilePath() ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(count(m_hensa, QStringLiteral("偏差値（ＩＤＭ・過去分）")), 0);
+  EXPECT_EQ(count(m_hensa, QStringLiteral("偏差値（ＩＤＭ）")), 400);
+
+  rv::RolloverState withRoom;
+  EXPECT_FALSE(rv::RolloverDetectionStep(withRoom).error);
+  EXPECT_TRUE(withRoom.WeekChanged);
+  EXPECT_EQ(count(m_hensa, QStringLiteral("偏差値（ＩＤＭ・過去分）")), 400);
 }
 
 TEST_F(DeviationStepsTest, DebugModeSkipsRunsAndNeverDetectsASwitch) {

@@ -1,8 +1,9 @@
 // Real starts of RVMain killed at chosen points of the weekly switch
-// (RV_TEST_KILL_AT, see platform/KillPoint.h): the move of last week's
-// scores is all or nothing, and a switch that a kill interrupted after the
-// move is finished by the next start with its compaction and backup
-// question.
+// (RV_TEST_KILL_AT, see platform/KillPoint.h) or of the past deviation run,
+// or stopped by a full disk: the move of last week's scores is all or
+// nothing, a switch that a kill or a full disk interrupted after the move is
+// finished by the next start with its compaction and backup question, and a
+// past run that did not finish is told and run again.
 #include "DemoInstall.h"
 #include "TestEnvironment.h"
 
@@ -27,12 +28,6 @@ const QString kFirstWeek = QStringLiteral("20240512");
 const QString kNextWeek = QStringLiteral("20240519");
 const QString kBackupQuestion = QStringLiteral("週替わり処理が行われたようです");
 
-struct StartRun {
-  bool killed = false;
-  int exitCode = -1;
-  QString output;  // standard error: the message boxes of a headless start
-};
-
 ino_t inodeOf(const QString& path) {
   struct stat st {};
   return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
@@ -46,27 +41,8 @@ class InterruptedSwitch : public ::testing::Test {
     ASSERT_NO_FATAL_FAILURE(makeDemoInstall(voza, install, kFirstWeek));
   }
 
-  // One headless start in the install folder, killed at `killAt` when set.
-  StartRun start(const QString& killAt = QString()) {
-    QProcess p;
-    p.setWorkingDirectory(install);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    if (!killAt.isEmpty()) env.insert(QStringLiteral("RV_TEST_KILL_AT"), killAt);
-    p.setProcessEnvironment(env);
-    p.start(testenv::builtProgram(QStringLiteral("RVMain")),
-            {QStringLiteral("--snapshot"), install + QStringLiteral("/window.png")});
-    StartRun r;
-    if (!p.waitForFinished(240000)) {
-      p.kill();
-      p.waitForFinished();
-      ADD_FAILURE() << "RVMain did not end";
-      return r;
-    }
-    r.killed = p.exitStatus() == QProcess::CrashExit;
-    r.exitCode = p.exitCode();
-    r.output = QString::fromUtf8(p.readAllStandardError());
-    return r;
+  StartRun start(const QString& killAt = QString(), qint64 limitBytes = 0) {
+    return startRVMain(install, {killAt, limitBytes, {}});
   }
 
   long long scalar(const QString& sql) {
@@ -164,6 +140,91 @@ TEST_F(InterruptedSwitch, AKilledSwitchIsAllOrNothingAndTheNextStartFinishesIt) 
   EXPECT_EQ(after.exitCode, 0) << after.output.toStdString();
   EXPECT_FALSE(after.output.contains(kBackupQuestion));
   EXPECT_FALSE(QFileInfo::exists(voza + QStringLiteral("/voza_this.mdb.002")));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(InterruptedSwitch, AGenerationWithoutRoomIsToldAndWrittenByALaterStart) {
+  ASSERT_EQ(start().exitCode, 0);
+  ASSERT_TRUE(testenv::runDemoDataManager({QStringLiteral("VOZA"), QStringLiteral("0"), kNextWeek}, voza));
+  // Room for every file the start writes but the copy of the past data.
+  const QString data = voza + QStringLiteral("/voza_data.mdb");
+  const qint64 limit = QFileInfo(data).size() - 1;
+  for (const QString& other : {voza + QStringLiteral("/voza_this.mdb"), install + QStringLiteral("/RVHensaD.mdb"),
+                               install + QStringLiteral("/RV.mdb"), install + QStringLiteral("/RVAnalyze.mdb")})
+    ASSERT_LT(QFileInfo(other).size() * 2, limit) << other.toStdString();
+
+  const StartRun full = start(QString(), limit);
+  EXPECT_EQ(full.exitCode, 0) << full.output.toStdString();
+  EXPECT_TRUE(full.output.contains(QStringLiteral("ディスクの空き容量が不足しているため、バックアップを作成できませんでした。（") +
+                                   data + QStringLiteral(".001）\n空き容量: ")))
+      << full.output.toStdString();
+  EXPECT_TRUE(full.output.contains(QStringLiteral("\n必要な容量: "))) << full.output.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(data + QStringLiteral(".001")));
+  EXPECT_TRUE(QFileInfo::exists(voza + QStringLiteral("/voza_this.mdb.001")));
+  EXPECT_TRUE(QFileInfo::exists(marker()));
+
+  // With room, the next start asks again and writes only what is missing.
+  const StartRun resumed = start();
+  EXPECT_EQ(resumed.exitCode, 0) << resumed.output.toStdString();
+  EXPECT_EQ(resumed.output.count(kBackupQuestion), 1) << resumed.output.toStdString();
+  EXPECT_TRUE(QFileInfo::exists(data + QStringLiteral(".001")));
+  EXPECT_FALSE(QFileInfo::exists(voza + QStringLiteral("/voza_this.mdb.002")));
+  EXPECT_FALSE(QFileInfo::exists(marker()));
+}
+
+// The past deviation run as the menu command runs it, in the install folder.
+QString runPastRun(const QString& install, const QString& killAt = QString()) {
+  QProcess p;
+  p.setWorkingDirectory(install);
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  if (!killAt.isEmpty()) env.insert(QStringLiteral("RV_TEST_KILL_AT"), killAt);
+  p.setProcessEnvironment(env);
+  p.start(testenv::helperProgram(QStringLiteral("past_run")), {});
+  if (!p.waitForFinished(240000)) {
+    p.kill();
+    p.waitForFinished();
+    return QStringLiteral("hung");
+  }
+  if (p.exitStatus() == QProcess::CrashExit) return QStringLiteral("killed");
+  return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+const QString kInterrupted = QStringLiteral("前回の過去分偏差値計算が中断されました");
+
+TEST_F(InterruptedSwitch, AKilledPastRunIsToldAndRunAgainByTheNextStart) {
+  ASSERT_EQ(start().exitCode, 0);
+  ASSERT_EQ(runPastRun(install), QStringLiteral("result: done"));
+  const long long full = pastScores();
+  ASSERT_GT(full, 0);
+  const QString record = install + QStringLiteral("/RVHensaKako.pending");
+  EXPECT_FALSE(QFileInfo::exists(record));
+
+  // Killed with the statistics refilled and one past score table of four:
+  // the run is on record.
+  ASSERT_EQ(runPastRun(install, QStringLiteral("CalcHensaKako.step5")), QStringLiteral("killed"));
+  EXPECT_LT(pastScores(), full);
+  EXPECT_TRUE(QFileInfo::exists(record));
+
+  // The next start says so and runs it again; killed right after its
+  // deletions, it leaves the record for the start after.
+  const StartRun killedRerun = start(QStringLiteral("CalcHensaKako.deleted"));
+  ASSERT_TRUE(killedRerun.killed);
+  EXPECT_TRUE(killedRerun.output.contains(kInterrupted)) << killedRerun.output.toStdString();
+  EXPECT_EQ(pastScores(), 0);
+  EXPECT_TRUE(QFileInfo::exists(record));
+
+  const StartRun rerun = start();
+  EXPECT_EQ(rerun.exitCode, 0) << rerun.output.toStdString();
+  EXPECT_EQ(rerun.output.count(kInterrupted), 1) << rerun.output.toStdString();
+  EXPECT_EQ(pastScores(), full);
+  EXPECT_FALSE(QFileInfo::exists(record));
+  EXPECT_EQ(mainLog().filter(kInterrupted).size(), 2);
+
+  const StartRun after = start();
+  EXPECT_FALSE(after.output.contains(kInterrupted));
 }
 
 }  // namespace

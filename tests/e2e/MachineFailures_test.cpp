@@ -2,7 +2,7 @@
 // what the start-up writes, and an install folder that cannot be written.
 // Each ends the program with a message box (headless: written to standard
 // error) instead of ending silently.
-#include "DemoVoza.h"
+#include "DemoInstall.h"
 #include "TestEnvironment.h"
 
 #include "platform/IniFile.h"
@@ -16,9 +16,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 
-#include <csignal>
-
-#include <sys/resource.h>
 #include <unistd.h>
 #include <ostream>
 
@@ -34,22 +31,8 @@ struct Outcome {
 // RVMain --snapshot in `installDir`; `limitBytes` > 0 limits the size of
 // the files it may write, so that a write past it fails as on a full disk.
 Outcome runRVMain(const QString& installDir, qint64 limitBytes = 0) {
-  QProcess p;
-  p.setWorkingDirectory(installDir);
-  if (limitBytes > 0) {
-    p.setChildProcessModifier([limitBytes] {
-      std::signal(SIGXFSZ, SIG_IGN);
-      const rlimit fileSize{static_cast<rlim_t>(limitBytes), static_cast<rlim_t>(limitBytes)};
-      setrlimit(RLIMIT_FSIZE, &fileSize);
-    });
-  }
-  p.start(testenv::builtProgram(QStringLiteral("RVMain")),
-          {QStringLiteral("--snapshot"), testenv::rootDir() + QStringLiteral("/shot.png")});
-  if (!p.waitForFinished(120000)) {
-    p.kill();
-    p.waitForFinished();
-  }
-  return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardError())};
+  const StartRun run = startRVMain(installDir, {QString(), limitBytes, {}});
+  return {run.killed ? -1 : run.exitCode, run.output};
 }
 
 QString headlessBox(const QString& text) {

@@ -35,24 +35,10 @@ class WindowOptions : public ::testing::Test {
   // of its own per start.
   StartResult start(const QStringList& options) {
     const QString cardFile = install + QStringLiteral("/card%1.txt").arg(++m_starts);
-    QProcess p;
-    p.setWorkingDirectory(install);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    p.setProcessEnvironment(env);
-    p.start(testenv::builtProgram(QStringLiteral("RVMain")),
-            QStringList{QStringLiteral("--snapshot"), install + QStringLiteral("/window.png"),
-                        QStringLiteral("--card-text"), cardFile} +
-                options);
+    const StartRun run = startRVMain(install, {}, QStringList{QStringLiteral("--card-text"), cardFile} + options);
     StartResult r;
-    if (!p.waitForFinished(240000)) {
-      p.kill();
-      p.waitForFinished();
-      ADD_FAILURE() << "RVMain did not end";
-      return r;
-    }
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.errors = QString::fromUtf8(p.readAllStandardError());
+    r.exitCode = run.killed ? -1 : run.exitCode;
+    r.errors = run.output;
     QFile card(cardFile);
     if (card.open(QIODevice::ReadOnly)) r.card = QString::fromUtf8(card.readAll());
     return r;

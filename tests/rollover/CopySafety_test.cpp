@@ -1,5 +1,5 @@
-// The copies of the start-up never lose the last good copy: a damaged
-// database replaces neither its ".bak" nor a backup generation, a failed
+// The copies of the start-up never lose the last good copy: a damaged or
+// empty database replaces neither its ".bak" nor a backup generation, a failed
 // copy leaves the old one in place, a resumed weekly backup does not rotate
 // a file twice, and half-written copies of killed runs are removed.
 #include "RolloverPaths.h"
@@ -92,7 +92,18 @@ class CopySafety : public ::testing::Test {
   testenv::ScopedPrompter scoped{prompter};
 };
 
-TEST_F(CopySafety, ADamagedFileNeverReplacesItsLastGoodCopy) {
+// What a crash or a full disk can leave of a database: an empty file, or
+// one without its tables.
+void emptyOut(const QString& path) { writeBytes(path, QByteArray()); }
+void dropTables(const QString& path) {
+  jet::removeDatabaseFile(path);
+  jet::Error err;
+  auto db = jet::Database::create(path, err);
+  ASSERT_FALSE(err) << err.text.toStdString();
+  db->close();
+}
+
+TEST_F(CopySafety, ADamagedOrEmptyFileNeverReplacesItsLastGoodCopy) {
   struct Case {
     const char* name;
     QString file;
@@ -117,14 +128,24 @@ TEST_F(CopySafety, ADamagedFileNeverReplacesItsLastGoodCopy) {
          EXPECT_FALSE(QFileInfo::exists(rv::settings().VozaDataPath + QStringLiteral(".003")));
        }},
   };
-  for (const Case& c : cases) {
+  struct Spoil {
+    const char* name;
+    void (*spoil)(const QString&);
+    QString word;  // how the box names the fault
+  };
+  const Spoil spoils[] = {{"damaged pages", damage, QStringLiteral("破損")},
+                          {"0 bytes", emptyOut, QStringLiteral("空")},
+                          {"no tables", dropTables, QStringLiteral("空")}};
+  for (const Case& c : cases)
+  for (const Spoil& spoil : spoils) {
     SCOPED_TRACE(c.name);
+    SCOPED_TRACE(spoil.name);
     prompter.clear();
     testenv::clearLog();
     makeDatabase(s.AnalyzeMdbPath, 10);
     makeDatabase(c.file);
     for (const QString& older : c.olderCopies) ASSERT_TRUE(rv::Fun_blnCopyFile(c.file, older, rv::CopyMode::Overwrite));
-    damage(c.file);
+    spoil.spoil(c.file);
     QList<QByteArray> before;
     for (const QString& older : c.olderCopies) before << bytesOf(older);
 
@@ -136,7 +157,7 @@ TEST_F(CopySafety, ADamagedFileNeverReplacesItsLastGoodCopy) {
     const rv::MessageBox box = prompter.lastBox();
     EXPECT_EQ(box.title, rv::kAppTitle);
     EXPECT_EQ(box.icon, rv::MsgIcon::Error);
-    EXPECT_TRUE(box.text.contains(QStringLiteral("破損")));
+    EXPECT_TRUE(box.text.contains(spoil.word)) << box.text.toStdString();
     EXPECT_TRUE(box.text.contains(c.file + QLatin1Char('\n'))) << box.text.toStdString();
     EXPECT_TRUE(box.text.contains(c.olderCopies.front())) << box.text.toStdString();
     EXPECT_TRUE(testenv::logContains(c.logSource, c.file));

@@ -120,6 +120,8 @@ class WeeklySwitch : public ::testing::Test {
       jet::Error err;
       auto db = jet::Database::create(p, err);
       ASSERT_FALSE(err) << err.text.toStdString();
+      // A table of its own: a database without any is refused as a copy.
+      ASSERT_FALSE(db->execute(QStringLiteral("CREATE TABLE 設定 (名前 TEXT(50))")));
       db->close();
     }
     makeWorkingDatabase();

@@ -55,5 +55,18 @@ TEST_F(Maintenance, BackupAddsAGenerationOfTheWeeklyFilesThatExist) {
   EXPECT_TRUE(done.contains(QFileInfo(m_this).absolutePath())) << done.toStdString();
 }
 
+TEST_F(Maintenance, ABackupThatWritesNoGenerationIsReportedAsAFailure) {
+  // What a crash can leave of the past data: an empty file, never a copy.
+  ASSERT_TRUE(QFile::resize(m_data, 0));
+  int r = 0;
+  rv::sharedServices().op15(r);
+  EXPECT_TRUE(QFileInfo::exists(m_this + ".001"));
+  EXPECT_FALSE(QFileInfo::exists(m_data + ".001"));
+  EXPECT_FALSE(m_prompter.containsText(QStringLiteral("データバックアップが終了しました")));
+  const QString failed = m_prompter.lastBox().text;
+  EXPECT_TRUE(failed.startsWith(QStringLiteral("データバックアップに失敗しました。"))) << failed.toStdString();
+  EXPECT_TRUE(failed.contains(m_data)) << failed.toStdString();
+}
+
 }  // namespace
 }  // namespace servicestest

@@ -1,8 +1,10 @@
-// What the start-up tells the user about a full disk and about an install
-// folder that cannot be written: the boxes' texts, icons and titles.
+// What the start-up tells the user when it ends: a full disk, an install
+// folder that cannot be written, any other error with the file at fault and
+// what is wrong with it: the boxes' texts, icons and titles.
 #include "ScriptedPrompter.h"
 #include "TestEnvironment.h"
 
+#include "jet/Database.h"
 #include "jet/SqliteErrors.h"
 #include "platform/AppState.h"
 #include "startup/StartupFailure.h"
@@ -44,12 +46,35 @@ TEST(StartupFailure, AFullDiskIsShownWithTheFileAndTheFreeSpaceOfItsDrive) {
   EXPECT_NEAR(shownMb, freeMb, freeMb * 0.02 + 1.0);
 }
 
-TEST(StartupFailure, OtherFatalErrorsShowNoBox) {
-  testenv::ScriptedPrompter prompter;
-  testenv::ScopedPrompter scoped(prompter);
-  tellUserOfFatalError(jet::Error::make(jet::kDiskError, QStringLiteral("Disk or network error on 'x'")));
-  tellUserOfFatalError(jet::Error::make(jet::kUnrecognisedDb, QStringLiteral("Unrecognized database format 'x'")));
-  EXPECT_TRUE(prompter.boxes().isEmpty());
+TEST(StartupFailure, OtherFatalErrorsNameTheFileAndWhatIsWrongWithIt) {
+  const QString dir = testenv::freshDir(QStringLiteral("fatal"));
+  const QString tableless = dir + QStringLiteral("/RVViewD.mdb");
+  {
+    jet::Error err;
+    ASSERT_TRUE(jet::Database::create(tableless, err)) << err.text.toStdString();
+  }
+  jet::Error withoutFile = jet::Error::make(jet::kPropertyNotFound, QStringLiteral("Property 'Subject' not found"));
+  jet::Error missing = jet::Error::make(jet::kObjectNotSet, QStringLiteral("データベースを開けません"));
+  missing.file = dir + QStringLiteral("/voza_code.mdb");
+  jet::Error noTables = jet::Error::make(jet::kDiskError, QStringLiteral("Disk or network error"));
+  noTables.file = tableless;
+  const struct {
+    jet::Error err;
+    QString text;
+  } cases[] = {
+      {missing, QStringLiteral("（") + missing.file + QStringLiteral("）\nファイルがありません。\n")},
+      {noTables, QStringLiteral("（") + tableless + QStringLiteral("）\nファイルにテーブルがありません（空のデータベースです）。\n")},
+      {withoutFile, QStringLiteral("\nエラー 3270: Property 'Subject' not found\n")},
+  };
+  for (const auto& c : cases) {
+    testenv::ScriptedPrompter prompter;
+    testenv::ScopedPrompter scoped(prompter);
+    tellUserOfFatalError(c.err);
+    ASSERT_EQ(prompter.boxes().size(), 1);
+    EXPECT_EQ(prompter.lastBox().text,
+              QStringLiteral("起動時にエラーが発生しました。") + c.text + QStringLiteral("システムを終了します。"));
+    EXPECT_EQ(prompter.lastBox().icon, MsgIcon::Error);
+  }
 }
 
 TEST(StartupFailure, AnInstallFolderThatCannotBeWrittenIsShownAndEndsTheStart) {

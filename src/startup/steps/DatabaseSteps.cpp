@@ -60,11 +60,7 @@ StepResult AddinItemsStep() {
   jet::Error failure;
   DbHandle dbsVozaT = DBOpn(s.VozaThisPath, ok, false, QString(), &failure);
   logProgress(kMain, "ThisMDB [" + s.VozaThisPath + "]");
-  if (!ok || !dbsVozaT) {
-    if (failure.number == jet::kDiskFull) return StepResult::raised(failure);  // the user must be told
-    return StepResult::raised(jet::Error::make(
-        jet::kObjectNotSet, QStringLiteral("データベースを開けません (%1)").arg(s.VozaThisPath)));
-  }
+  if (!ok || !dbsVozaT) return StepResult::raised(openFailure(s.VozaThisPath, failure));
   const jet::Error err = PublishAddinItems(*dbsVozaT, s.HensaMdbPath);
   dbsVozaT->close();
   if (auto end = unlessIgnorable(err)) return *end;

@@ -10,6 +10,8 @@
 #include "deviation/CalcHensaKako.h"
 #include "deviation/CheckDatabaseHensaD.h"
 #include "deviation/ClearHensa.h"
+#include "deviation/PastRunRecord.h"
+#include "platform/Prompter.h"
 #include "platform/Log.h"
 #include "settings/AppSettings.h"
 #include "platform/AppState.h"
@@ -43,6 +45,20 @@ StepResult FirstSetUpPastDeviationStep(bool ranFirstSetUp) {
 }
 
 StepResult PastDeviationStep() {
+  // A past run that an earlier start or menu command began and did not
+  // finish has left the past tables empty or partly filled: it runs again
+  // now, with its progress on the splash window.
+  if (!appState().DebugMode && pastRunInterrupted()) {
+    logMain(QStringLiteral("前回の過去分偏差値計算が中断されました（") + pastRunRecordPath() + QStringLiteral("）"));
+    showMessage(QStringLiteral("前回の過去分偏差値計算が中断されました"), MsgIcon::Information, MsgButtons::Ok);
+    switch (CalcHensaKako()) {
+      case HensaKakoOutcome::EndProgram:
+        return StepResult::endProgram();
+      case HensaKakoOutcome::Failed:  // logged; the record stays for the next start
+      case HensaKakoOutcome::Done:
+        break;
+    }
+  }
   if (const jet::Error e = CheckDatabaseHensaD(); e) return StepResult::raised(e);
   return StepResult::proceed();
 }
@@ -51,10 +67,7 @@ StepResult DropWorkTableStep() {
   bool ok = false;
   jet::Error failure;
   DbHandle db = DBOpn(settings().RvMdbPath, ok, false, QString(), &failure);
-  if (!ok || !db) {
-    if (failure.number == jet::kDiskFull) return StepResult::raised(failure);  // the user must be told
-    return StepResult::raised(jet::Error::make(jet::kObjectNotSet, QStringLiteral("RV.mdb could not be opened")));
-  }
+  if (!ok || !db) return StepResult::raised(openFailure(settings().RvMdbPath, failure));
   const jet::Error e = db->execute(QStringLiteral("DROP TABLE 今週データ"));
   db->close();
   if (e) return StepResult::raised(e);
@@ -85,12 +98,16 @@ StepResult RolloverDetectionStep(RolloverState& state) {
   const bool interrupted = weeklySwitchPending();
   // The record of the switch is on disk before the move commits: a start
   // that ends after the commit still knows that the switch is under way.
+  jet::Error failure;
   const bool moved = ClearHensa([] {
     QString error;
     if (writeWeeklySwitchMarker({}, error)) return true;
     logError(QStringLiteral("Main"), jet::kGeneral, QStringLiteral("週替わり処理の記録を書き込めません: ") + error);
     return false;
-  });
+  }, &failure);
+  // A move that found no room is rolled back whole; the user must learn why
+  // before anything else runs, and a start with room moves the scores then.
+  if (failure.number == jet::kDiskFull) return StepResult::raised(failure);
   if (moved) killPoint("Rollover.moved");
   state.WeekChanged = moved || interrupted;
   state.Resumed = interrupted;

@@ -33,7 +33,15 @@ StepResult GenerationBackupStep(const RolloverState& s) {
   if (!s.WeekChanged) return StepResult::proceed();
   if (settings().DataBackup == QLatin1String("1")) {
     // An error keeps the record of the switch: the next start asks again.
-    if (jet::Error err = OfferGenerationBackup()) return StepResult::raised(err);
+    bool complete = true;
+    if (jet::Error err = OfferGenerationBackup(complete)) return StepResult::raised(err);
+    // So does a generation that could not be written (the user has been
+    // told): a start with room writes the files not backed up yet.
+    if (!complete) {
+      logProgress(QStringLiteral("Main"), QStringLiteral("バックアップできなかったファイルは次回の起動時に再度バックアップします（") +
+                                              weeklySwitchMarkerPath() + QStringLiteral("）"));
+      return StepResult::proceed();
+    }
   }
   // The last step of the weekly switch is done.
   if (!removeWeeklySwitchMarker())
