@@ -5,7 +5,8 @@ set -euo pipefail
 
 RV_PACKAGES=(build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libsqlite3-dev
              libgtest-dev libgmock-dev libbenchmark-dev fonts-ipafont-gothic
-             libgl-dev xvfb xauth ccache qt6-translations-l10n)
+             libgl-dev xvfb xauth ccache qt6-translations-l10n
+             mdbtools-dev mdbtools sqlite3)
 
 rv_install_packages() {
   local missing=()

@@ -131,6 +131,10 @@ void OptionsApplyPlan::planFolders(const AppSettings& current) {
   if (m_shown.dbFolder != current.DBDir) m_refusal = databaseFolderProblem(m_shown.dbFolder);
   if (m_refusal.isEmpty() && m_shown.dataFolder != current.LzhDir)
     m_refusal = dataFolderProblem(m_shown.dataFolder);
+  const QString accessSource = m_shown.accessSourceDir.trimmed();
+  if (m_refusal.isEmpty() && !accessSource.isEmpty() && withSlash(accessSource) != current.AccessSourceDir &&
+      !QFileInfo(accessSource).isDir())
+    m_refusal = QStringLiteral("Access形式のVOZAフォルダが見つかりません (") + accessSource + QLatin1Char(')');
   if (!m_refusal.isEmpty()) return;
 
   if (m_shown.dbFolder != current.DBDir) {
@@ -224,6 +228,12 @@ void OptionsApplyPlan::planRvIni(const AppSettings& current) {
   const auto onOff = [](bool on) { return on ? QStringLiteral("ON") : QStringLiteral("OFF"); };
   m_after.FavoGetAfter = m_shown.favoGetAfter;
   m_rv << entry("RVA", "RVFavoGetAfter", onOff(m_shown.favoGetAfter));
+  const QString accessSource = m_shown.accessSourceDir.trimmed();
+  const QString accessSourceDir = accessSource.isEmpty() ? QString() : withSlash(accessSource);
+  if (accessSourceDir != current.AccessSourceDir) {
+    m_after.AccessSourceDir = accessSourceDir;
+    m_rv << entry(kAccessSourceSection, "AccessSourceDir", accessSourceDir);
+  }
   m_after.AutoUpdate = m_shown.autoUpdate;
   m_rv << entry("tarn-atelier", "AutoUpdate", onOff(m_shown.autoUpdate));
   const QString login = m_shown.loginId.trimmed();

@@ -8,6 +8,7 @@ OptionsValues optionsFromSettings(const AppSettings& s) {
   const auto on = [](const QString& flag) { return flag == QLatin1String("1"); };
   OptionsValues v;
   v.dbFolder = s.DBDir;
+  v.accessSourceDir = s.AccessSourceDir;
   v.dataFolder = s.LzhDir;
   v.vozaUserId = s.UserID;
   v.vozaPassword = s.Passwd;

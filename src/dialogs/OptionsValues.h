@@ -15,6 +15,7 @@ struct OptionsValues {
   // 共通
   QString dbFolder;      // txtOptFolder(0)
   QString dataFolder;    // txtOptFolder(1)
+  QString accessSourceDir;  // txtAccessSourceDir; empty: not used
   QString vozaUserId;    // txtOptVOZA(0)
   QString vozaPassword;  // txtOptVOZA(1), plain
   // PAT

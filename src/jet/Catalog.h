@@ -31,6 +31,8 @@
 //   SINGLE             Single (6)             REAL
 //   DOUBLE             Double (7)             REAL
 //   DATETIME           Date (8)               TEXT 'YYYY-MM-DD HH:MM:SS'
+//   LONGBINARY         OLE object (read as    BLOB, bytes as they are
+//                      Text)
 //
 // The field type is read from the first word of the declared type; INTEGER
 // and INT also read as Long, REAL/FLOAT as Double, an unknown type as Text.

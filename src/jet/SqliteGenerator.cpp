@@ -137,6 +137,7 @@ const TypeRule kTypes[] = {
     {"SINGLE REAL FLOAT4 IEEESINGLE",               "SINGLE",   false},
     {"DOUBLE FLOAT FLOAT8 IEEEDOUBLE NUMBER NUMERIC DECIMAL", "DOUBLE", false},
     {"DATETIME DATE TIME TIMESTAMP",                "DATETIME", false},
+    {"LONGBINARY OLEOBJECT GENERAL IMAGE BINARY VARBINARY", "LONGBINARY", false},
 };
 
 const TypeRule* findType(const QString& upperType) {

@@ -197,6 +197,7 @@ bool loadSettingsRecord() {
   s.FavoGetAfter = text(rv, "RVA", "RVFavoGetAfter", QStringLiteral("ON")) == QStringLiteral("ON");
   s.AutoUpdate = text(rv, "tarn-atelier", "AutoUpdate", QStringLiteral("OFF")) == QStringLiteral("ON");
   s.LoginID = text(rv, "tarn-atelier", "LoginID", QString());
+  s.AccessSourceDir = text(rv, kAccessSourceSection, "AccessSourceDir", QString());
   if (!password(rv, "tarn-atelier", "Passwd", s.MakerPasswd)) return false;
   return true;
 }

@@ -29,7 +29,14 @@ struct AppSettings {
   bool FavoGetAfter = true;
   bool AutoUpdate = false;
   QString LoginID, MakerPasswd;
+  // A folder of Access-format VOZA files that a data manager on another
+  // machine keeps filling; empty: not used. Section kAccessSourceSection.
+  QString AccessSourceDir;
 };
+
+// The RV.INI section of AccessSourceDir and of the state (size and time)
+// of each file last brought in from that folder.
+inline constexpr const char* kAccessSourceSection = "AccessSource";
 
 AppSettings& settings();
 

@@ -6,6 +6,7 @@
 #include "platform/Prompter.h"
 #include "platform/Version.h"
 #include "settings/AppSettings.h"
+#include "startup/AccessConversion.h"
 #include "startup/InstallFolderLock.h"
 #include "startup/SingleInstance.h"
 #include "startup/StartupFailure.h"
@@ -157,9 +158,19 @@ StartupOutcome Main(const QStringList& arguments, StartupUi& ui) {
   // 7. Version line.
   logProgress(kMain, startedLogLine());
 
+  // A folder that a data manager on another machine fills: the database
+  // folder is brought up to date from it (a failure is logged; the start
+  // goes on with the data there is).
+  UpdateFromAccessSource();
+
   // 8. Database folder.
   bool ranFirstSetUp = false;
   if (!ensureDatabaseFolder(ui, ranFirstSetUp)) return StartupOutcome::Ended;
+
+  // Files in Access format (a folder copied from Windows): converted for
+  // use here, or the program ends.
+  if (!convertAccessVozaFolder(ui)) return StartupOutcome::Ended;
+  if (!convertOwnAccessFiles(ui)) return StartupOutcome::Ended;
 
   // 9 to 20 work on the files of the install folder: a start of another
   // user on the same folder waits until this one is done with them.

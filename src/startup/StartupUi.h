@@ -19,6 +19,14 @@ class StartupUi {
   // Shows the main window (not modal). False when the program has no main
   // window to show.
   virtual bool showMainWindow() = 0;
+  // A progress window above the splash while files are converted: `text`
+  // says what is being done, `percent` how far (0..100). Shown by the first
+  // call, closed by closeProgress. Without a window nothing is shown.
+  virtual void showProgress(const QString& text, int percent) {
+    (void)text;
+    (void)percent;
+  }
+  virtual void closeProgress() {}
 };
 
 }  // namespace rv

@@ -1,9 +1,12 @@
 #include "suite/DeruzCommands.h"
 
+#include "accessimport/AccessSourceSync.h"
 #include "platform/ChildProcess.h"
 #include "platform/Log.h"
 #include "platform/Process.h"
 #include "platform/AppState.h"
+#include "platform/Prompter.h"
+#include "settings/AppSettings.h"
 
 #include <QList>
 #include <QPointer>
@@ -80,13 +83,44 @@ bool logEndingRun(const QString& source, const QString& commandLine, const Deruz
   return false;
 }
 
+// With a folder of Access files set (the data manager runs on another
+// machine), the database folder is brought up to date from it in place of
+// a DeRuz run; the result reads as a DeRuz run's would.
+bool accessSourceInUse() { return !settings().AccessSourceDir.isEmpty() && !settings().DBDir.isEmpty(); }
+
+DeruzRun updateFromAccessSource(const QString& procedure) {
+  DeruzRun run;
+  if (appState().ProgramEnding) {  // as a DeRuz run would be left out
+    run.leftOut = true;
+    logProgress(procedure, QStringLiteral("プログラムの終了中のためAccess形式のVOZAフォルダから取り込みません。"));
+    return run;
+  }
+  run.started = true;
+  const accessimport::SyncOutcome out = accessimport::syncAccessFolder(
+      settings().AccessSourceDir, settings().DBDir, rvIniPath(), QString::fromLatin1(kAccessSourceSection),
+      [](const QString& text) { prompter().status(text); });
+  prompter().status(QString());
+  run.exitCode = out.ok ? 0 : 1;
+  if (!out.ok) logError(procedure, 3343, out.error);
+  return run;
+}
+
 }  // namespace
+
+DeruzRun UpdateFromAccessSource() {
+  if (!accessSourceInUse()) return {};
+  return updateFromAccessSource(QStringLiteral("UpdateFromAccessSource"));
+}
 
 QString deruzCommandLine(const QString& kind, const QString& day) {
   return deruzProgram() + u' ' + quoteCommandWord(kind) + QStringLiteral(" 0 ") + quoteCommandWord(day);
 }
 
 void ExecDEruz(DeruzWait wait) {
+  if (accessSourceInUse()) {
+    updateFromAccessSource(QStringLiteral("ExecDEruz"));
+    return;
+  }
   const QString source = QStringLiteral("ExecDEruz");
   const QString commandLine = deruzProgram();
   const DeruzRun run = runDeruz(commandLine, wait);
@@ -97,6 +131,7 @@ void ExecDEruz(DeruzWait wait) {
 
 DeruzRun DownloadVozaData(const QString& kind, const QString& day) {
   const QString source = QStringLiteral("DownloadVozaData");
+  if (accessSourceInUse()) return updateFromAccessSource(source);
   const QString commandLine = deruzCommandLine(kind, day);
   const DeruzRun run = runDeruz(commandLine, DeruzWait::UntilEnded);
   if (logEndingRun(source, commandLine, run)) return run;

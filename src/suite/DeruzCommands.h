@@ -19,6 +19,17 @@ struct DeruzRun {
   bool succeeded() const { return started && exitCode == 0; }
 };
 
+// When the options name a folder of Access-format VOZA files
+// (AccessSourceDir) and the database folder is set, ExecDEruz and
+// DownloadVozaData start no DeRuz: they bring the files of that folder
+// that changed since the last time into the database folder (keeping the
+// annotations made here), with the progress on the status line, and
+// report a run that ended 0 when every changed file came over.
+
+// The same update on its own (at start-up): not started when no such
+// folder is set.
+DeruzRun UpdateFromAccessSource();
+
 // Starts InstallDir + "DeRuz.exe" without arguments; with UntilEnded returns
 // when it has ended (window events keep running). Errors are logged under
 // "ExecDEruz".

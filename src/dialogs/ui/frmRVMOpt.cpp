@@ -100,6 +100,13 @@ void frmRVMOpt::connectControls() {
 
   connect(m_ui->cmdOptFolder_0, &QPushButton::clicked, this, [this] { cmdOptFolder_Click(0); });
   connect(m_ui->cmdOptFolder_1, &QPushButton::clicked, this, [this] { cmdOptFolder_Click(1); });
+  connect(m_ui->cmdAccessSourceDir, &QPushButton::clicked, this, [this] {
+    QString folder = m_chooseFolder(this, QStringLiteral("Access形式のVOZAフォルダを指定して下さい。"),
+                                    m_ui->txtAccessSourceDir->text());
+    if (folder.isEmpty()) return;
+    if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+    m_ui->txtAccessSourceDir->setText(folder);
+  });
   connect(m_ui->cmdSelRace_0, &QPushButton::clicked, this, [this] { cmdSelRace_Click(0); });
   connect(m_ui->cmdApply, &QPushButton::clicked, this, [this] { cmdApply_Click(); });
   connect(m_ui->cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
@@ -117,6 +124,7 @@ void frmRVMOpt::Form_Load() {
 void frmRVMOpt::fill(const OptionsValues& v) {
   m_ui->txtOptFolder_0->setText(v.dbFolder);
   m_ui->txtOptFolder_1->setText(v.dataFolder);
+  m_ui->txtAccessSourceDir->setText(v.accessSourceDir);
   m_ui->txtOptVOZA_0->setText(v.vozaUserId);
   m_ui->txtOptVOZA_1->setText(v.vozaPassword);
   m_ui->txtOptPAT_0->setText(v.patId);
@@ -164,6 +172,7 @@ OptionsValues frmRVMOpt::values() const {
   OptionsValues v;
   v.dbFolder = m_ui->txtOptFolder_0->text();
   v.dataFolder = m_ui->txtOptFolder_1->text();
+  v.accessSourceDir = m_ui->txtAccessSourceDir->text();
   v.vozaUserId = m_ui->txtOptVOZA_0->text();
   v.vozaPassword = m_ui->txtOptVOZA_1->text();
   v.patId = m_ui->txtOptPAT_0->text();

@@ -6,6 +6,7 @@
 #include "startup/ui/frmRVStartUp.h"
 
 #include <QApplication>
+#include <QProgressDialog>
 #include <QScreen>
 
 #include <cstdio>
@@ -15,6 +16,7 @@ namespace rv {
 
 QtStartupUi::QtStartupUi(MainWindowFactory mainWindow) : m_factory(std::move(mainWindow)) {}
 QtStartupUi::~QtStartupUi() {
+  m_progress.reset();
   qtPrompter().setStatusSink({});
   qtPrompter().setSplash(nullptr);
 }
@@ -32,6 +34,28 @@ void QtStartupUi::showSplash() {
   qtPrompter().setStatusSink([splash](const QString& text) { splash->setStatus(text); });
   qtPrompter().setSplash(splash);
 }
+
+void QtStartupUi::showProgress(const QString& text, int percent) {
+  if (appState().Headless) return;
+  if (!m_progress) {
+    // Above the splash window, which owns it; no cancel: a conversion
+    // stopped half-way would only have to start again.
+    m_progress = std::make_unique<QProgressDialog>(m_splash.get());
+    m_progress->setWindowTitle(QStringLiteral("データベースの変換"));
+    m_progress->setCancelButton(nullptr);
+    m_progress->setRange(0, 100);
+    m_progress->setMinimumDuration(0);
+    m_progress->setMinimumWidth(420);
+    m_progress->setAutoClose(false);
+    m_progress->setAutoReset(false);
+    m_progress->show();
+  }
+  m_progress->setLabelText(text);
+  m_progress->setValue(percent);
+  QApplication::processEvents();
+}
+
+void QtStartupUi::closeProgress() { m_progress.reset(); }
 
 void QtStartupUi::closeSplash() {
   routeStatusToMainWindow();

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+class QProgressDialog;
 class QWidget;
 
 namespace rv {
@@ -34,6 +35,8 @@ class QtStartupUi : public StartupUi {
   void closeSplash() override;
   bool showOptionsDialog() override;
   bool showMainWindow() override;
+  void showProgress(const QString& text, int percent) override;
+  void closeProgress() override;
 
   frmRVStartUp* splash() const { return m_splash.get(); }
   // The main window once shown (for the --snapshot picture); null before.
@@ -45,6 +48,7 @@ class QtStartupUi : public StartupUi {
 
   MainWindowFactory m_factory;
   std::unique_ptr<QWidget> m_mainWindow;
+  std::unique_ptr<QProgressDialog> m_progress;
 };
 
 }  // namespace rv
