@@ -27,6 +27,7 @@
 #include "platform/ui/QtPrompter.h"
 #include "platform/AppState.h"
 #include "platform/ui/Translations.h"
+#include "platform/ui/ProgramIcon.h"
 #include "platform/ui/UiFont.h"
 #include "jet/DateConvert.h"
 #include "mainscreen/ui/DialogSnapshots.h"
@@ -129,6 +130,7 @@ int main(int argc, char** argv) {
   QGuiApplication::setDesktopFileName(QStringLiteral(RV_APP_ID));
   rv::installJapaneseTranslations(app);
   rv::installUiFont(app);
+  rv::useProgramIconForAllWindows();
   rv::appState().Headless = cl.snapshot;
   rv::setPrompter(&rv::qtPrompter());
 

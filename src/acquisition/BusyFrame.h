@@ -19,6 +19,10 @@ namespace rv {
 // true: hourglass pointer and window disabled; false: undone.
 using SetBusyFn = std::function<void(bool busy)>;
 
+// What panel 1 says when a command has ended: `what` it did, or that it had
+// nothing to do, followed by the time, "直前情報データを取得しました（15:02）".
+QString commandDoneText(const QString& what);
+
 class BusyFrame {
  public:
   // A null `message` (QString()) leaves panel 1 alone on entry and on

@@ -35,6 +35,14 @@ const QString kOvText = QStringLiteral("基準オッズ３連単データを取�
 const QString kFavouritesFailedText =
     QStringLiteral("「お気に入り」の再計算に失敗しました。詳しくはログを参照してください。");
 
+// What panel 1 says when a command has ended: what it did (or that there
+// was nothing to do) and when, so the user sees that it ran.
+QString doneText(const QString& what) { return commandDoneText(what); }
+QString fetchedText(const QString& data) { return doneText(data + QStringLiteral("を取得しました")); }
+QString noRaceDayText(const QString& data) {
+  return doneText(data + QStringLiteral("：取得の対象となるレースがありません"));
+}
+
 // After 17:00 the pack command also fetches tomorrow's pack.
 const QTime kTomorrowFrom(17, 0);
 
@@ -99,8 +107,14 @@ bool DataCommands::refused(const BusyGuard& busy, const QString& procedure) {
   return true;
 }
 
-void DataCommands::finish() {
-  if (!m_failures.isEmpty()) m_host.setStatusText(m_failures.text());
+void DataCommands::finish(const QString& done) {
+  if (!m_failures.isEmpty()) {
+    m_host.setStatusText(m_failures.text());
+    return;
+  }
+  // Inside a batch the batch's end says what was done; while the window
+  // waits to close, panel 1 keeps saying so.
+  if (m_batchDepth == 0 && !done.isEmpty() && !ending()) m_host.setStatusText(done);
 }
 
 void DataCommands::beginBatch() {
@@ -109,7 +123,7 @@ void DataCommands::beginBatch() {
 
 void DataCommands::endBatch() {
   if (m_batchDepth > 0) --m_batchDepth;
-  if (m_batchDepth == 0) finish();
+  if (m_batchDepth == 0) finish(fetchedText(QStringLiteral("VOZAデータ")));
 }
 
 void DataCommands::downloadEach(const QString& kind, const QStringList& days) {
@@ -119,8 +133,8 @@ void DataCommands::downloadEach(const QString& kind, const QStringList& days) {
   }
 }
 
-int DataCommands::recalcFavourites() {
-  return m_hooks.recalcFavourites ? m_hooks.recalcFavourites() : RecalcDayFavourites(QString());
+int DataCommands::recalcFavourites(int* runners) {
+  return m_hooks.recalcFavourites ? m_hooks.recalcFavourites() : RecalcDayFavourites(QString(), runners);
 }
 
 void DataCommands::GetVozaData(int dayOffset) {
@@ -141,14 +155,16 @@ void DataCommands::mnuPack_Click() {
   const BusyGuard busy(procedure);
   if (refused(busy, procedure)) return;
   bool ok = false;
+  bool fetched = false;
   if (!dayHasRaces(today(), procedure, ok) && ok) {
     StopResidentProcess();
     GetVozaData(0);
     if (ending()) return;
     if (m_hooks.clockCommand) m_hooks.clockCommand();
     RestartResidentProcess(procedure);
+    fetched = true;
   }
-  if (!ok || ending()) return finish();
+  if (!ok || ending()) return finish(QString());
 
   const QDateTime now = clock().now();
   if (now.time() > kTomorrowFrom) {
@@ -157,9 +173,14 @@ void DataCommands::mnuPack_Click() {
       StopResidentProcess();
       GetVozaData(1);
       RestartResidentProcess(procedure);
+      fetched = true;
     }
   }
-  finish();
+  if (!ok) return finish(QString());
+  const QString pack = QStringLiteral("VOZAデータパック");
+  finish(fetched ? fetchedText(pack)
+                 : doneText(pack + (now.time() > kTomorrowFrom ? QStringLiteral("：本日分・明日分とも取得済みです")
+                                                                : QStringLiteral("：本日分は取得済みです"))));
 }
 
 void DataCommands::mnuCY_Click() {
@@ -175,13 +196,16 @@ void DataCommands::mnuCY_Click() {
     const BusyFrame frame(m_host, m_hooks.setBusy, QString());
     downloadEach(QStringLiteral("CYA"), days);
   }
-  finish();
+  const QString training = QStringLiteral("調教分析データ");
+  if (!ok) return finish(QString());
+  finish(days.isEmpty() ? doneText(training + QStringLiteral("：取得が必要な日はありません")) : fetchedText(training));
 }
 
 void DataCommands::mnuTY_Click() {
   const QString procedure = QStringLiteral("mnuTY_Click");
   const BusyGuard busy(procedure);
   if (refused(busy, procedure)) return;
+  QString done;
   {
     const BusyFrame frame(m_host, m_hooks.setBusy, kTyText);
     bool ok = false;
@@ -191,15 +215,18 @@ void DataCommands::mnuTY_Click() {
       const QString kind = todayHasRaces ? QStringLiteral("TYBR") : QStringLiteral("TYB");
       downloadEach(kind, days);
       if (!ending()) RecalcAfterAcquisition(QStringLiteral("TY"), StatusTexts::Shown, [this] { recalcFavourites(); });
+      const QString data = deruzKindName(QStringLiteral("TYB"));
+      done = days.isEmpty() ? noRaceDayText(data) : fetchedText(data);
     }
   }
-  finish();
+  finish(done);
 }
 
 void DataCommands::todayOrEveryDay(const QString& procedure, const QString& kind, const QString& message,
                                    bool twoBlanks) {
   const BusyGuard busy(procedure);
   if (refused(busy, procedure)) return;
+  QString done;
   {
     const BusyFrame frame(m_host, m_hooks.setBusy, message);
     bool ok = false;
@@ -207,8 +234,9 @@ void DataCommands::todayOrEveryDay(const QString& procedure, const QString& kind
     const QStringList days = todayOrEveryRaceDay(
         procedure, twoBlanks ? DayListText::TwoBlanks : DayListText::Plain, todayHasRaces, ok);
     downloadEach(kind, days);
+    if (ok) done = days.isEmpty() ? noRaceDayText(deruzKindName(kind)) : fetchedText(deruzKindName(kind));
   }
-  finish();
+  finish(done);
 }
 
 void DataCommands::mnuHJ_Click() {
@@ -227,21 +255,30 @@ void DataCommands::mnuOv_Click() {
   const QString procedure = QStringLiteral("mnuOv_Click");
   const BusyGuard busy(procedure);
   if (refused(busy, procedure)) return;
+  QString done;
   {
     const BusyFrame frame(m_host, m_hooks.setBusy, kOvText);
     bool ok = false;
     const QStringList days = readWorkingDatabase(
         procedure, ok, [&](jet::Database& db) { return loadedRaceDays(db, DayListText::Plain, procedure, ok); });
     downloadEach(QStringLiteral("OV"), days);
+    const QString data = deruzKindName(QStringLiteral("OV"));
+    if (ok) done = days.isEmpty() ? noRaceDayText(data) : fetchedText(data);
   }
-  finish();
+  finish(done);
 }
 
 void DataCommands::mnuReFebo_Click() {
   const QString procedure = QStringLiteral("mnuReFebo_Click");
   const BusyGuard busy(procedure);
   if (refused(busy, procedure)) return;
-  if (recalcFavourites() != 0) m_host.setStatusText(kFavouritesFailedText);
+  int runners = -1;
+  if (recalcFavourites(&runners) != 0) {
+    m_host.setStatusText(kFavouritesFailedText);
+    return;
+  }
+  m_host.setStatusText(runners >= 0 ? doneText(QStringLiteral("「お気に入り」%1頭を再計算しました").arg(runners))
+                                    : doneText(QStringLiteral("「お気に入り」を再計算しました")));
 }
 
 }  // namespace rv

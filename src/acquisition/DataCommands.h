@@ -8,8 +8,10 @@
 // only puts kBusyRefusedText into panel 1. A run of DeRuz that cannot be
 // started or ends with a non-zero status is logged and the command goes on
 // with its next day; when the command is over, panel 1 says what failed
-// (DeruzFailureNote). Inside a batch (the toolbar's data button) the note
-// gathers the failures of all its commands.
+// (DeruzFailureNote), else what the command did or that it found nothing to
+// do, with the time (commandDoneText), until the next status. Inside a
+// batch (the toolbar's data button) the note gathers the failures of all
+// its commands and the batch's end speaks for them.
 //
 // A close of the main window while a command runs waits for it
 // (AppState::ProgramEnding): the running DeRuz ends its work, what is left
@@ -71,15 +73,19 @@ class DataCommands {
   // holds it; panel 1 then says so. Otherwise a new failure note begins
   // (unless a batch runs).
   bool refused(const BusyGuard& busy, const QString& procedure);
-  // Leaves the failure note of the command (or batch) in panel 1.
-  void finish();
+  // Leaves in panel 1 the failure note of the command (or batch), else
+  // `done` (what the command did, or that it had nothing to do, and when);
+  // an empty `done` leaves the panel as it is.
+  void finish(const QString& done);
   // DeRuz for `kind` on each day, in order; stops when the program is
   // ending (the main window waits to close).
   void downloadEach(const QString& kind, const QStringList& days);
   // mnuHJ, mnuSe, mnuSK: today when it has races, else every race day.
   void todayOrEveryDay(const QString& procedure, const QString& kind, const QString& message,
                        bool twoBlanks);
-  int recalcFavourites();
+  // `runners` (when given) receives how many runners were recomputed, or
+  // stays as it is when that is not known.
+  int recalcFavourites(int* runners = nullptr);
 
   MainWindowHost& m_host;
   DataCommandHooks m_hooks;

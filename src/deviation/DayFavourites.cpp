@@ -84,7 +84,7 @@ void rankRaces(QVector<Runner>& runners) {
 
 }  // namespace
 
-int RecalcDayFavourites(const QString&) {
+int RecalcDayFavourites(const QString&, int* runnerCount) {
   bool ok = false;
   DbHandle db = DBOpn(settings().RvMdbPath, ok);
   if (!ok || !db)
@@ -108,6 +108,7 @@ int RecalcDayFavourites(const QString&) {
   }
   if (day.isEmpty()) {
     db->close();
+    if (runnerCount) *runnerCount = 0;
     return 0;  // no race program: nothing to recompute
   }
 
@@ -196,6 +197,7 @@ int RecalcDayFavourites(const QString&) {
   if (const jet::Error e = db->commitTrans(); e) return fail(db.get(), e);
   db->close();
   logProgress(kSource, QStringLiteral("%1 の %2 頭を再計算しました").arg(day).arg(runners.size()));
+  if (runnerCount) *runnerCount = static_cast<int>(runners.size());
   return 0;
 }
 

@@ -34,7 +34,8 @@ namespace rv {
 // Recomputes the favourites of today's race day (see the rule above). `text` is reserved by
 // the suite's interface and passed as "" by every caller. Returns 0 on
 // success, a non-zero status otherwise (errors are logged under
-// "RecalcDayFavourites").
-int RecalcDayFavourites(const QString& text);
+// "RecalcDayFavourites"). `runners`, when given, receives on success how
+// many runners were recomputed (0 for an empty race program).
+int RecalcDayFavourites(const QString& text, int* runners = nullptr);
 
 }  // namespace rv

@@ -15,7 +15,8 @@ AcquisitionCommands::AcquisitionCommands(MainWindowHost& host, MenuCommands& men
     if (menuCommands->hooks().setBusy) menuCommands->hooks().setBusy(busy);
   };
   hooks.clockCommand = [menuCommands] { menuCommands->mnuClock_Click(); };
-  hooks.recalcFavourites = [] { return RecalcDayFavourites(QString()); };
+  // hooks.recalcFavourites stays empty: the commands then call the
+  // favourites component themselves and learn how many runners it scored.
   menu.hooks().recalcFavourites = [] { RecalcDayFavourites(QString()); };
   DataCommands* data = &m_commands;
   menu.hooks().vozaBatch = [data](bool running) {

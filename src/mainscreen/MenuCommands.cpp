@@ -2,6 +2,7 @@
 // table, and the handlers themselves.
 #include "mainscreen/MenuCommands.h"
 
+#include "acquisition/BusyFrame.h"
 #include "deviation/HensaMenuCommands.h"
 #include "platform/AppState.h"
 #include "platform/BusyGuard.h"
@@ -142,7 +143,7 @@ void MenuCommands::mnuDEruz_Click() {
   RecalcAfterAcquisition(QStringLiteral("ALL"), StatusTexts::Shown, m_hooks.recalcFavourites);
   m_host.bringToFront();
   setBusy(false);
-  m_host.setStatusText(QString());
+  m_host.setStatusText(commandDoneText(QStringLiteral("DeRuzが終了し、偏差値を再計算しました")));
 }
 
 CommandOutcome MenuCommands::mnuCompaction_Click() {

@@ -72,7 +72,8 @@ bool askYesNoError(const QString& text) {
 }
 
 // Step 8: loops until voza_this.mdb exists; false ends the program.
-bool ensureDatabaseFolder(StartupUi& ui) {
+// `ranFirstSetUp` tells whether the data manager's first set-up ran here.
+bool ensureDatabaseFolder(StartupUi& ui, bool& ranFirstSetUp) {
   int emptyFolderRounds = 0;
   int missingFileRounds = 0;
   for (;;) {
@@ -85,6 +86,7 @@ bool ensureDatabaseFolder(StartupUi& ui) {
       // The set-up takes a while; the splash says what the start-up waits for.
       showStartupStatus(kDeruzRunningStatus);
       ExecDEruz(DeruzWait::UntilEnded);
+      ranFirstSetUp = true;
       GetIniFile();
       appState().InStartupSetup = false;
       continue;
@@ -180,7 +182,8 @@ StartupOutcome Main(const QStringList& arguments, StartupUi& ui) {
   UpdateFromAccessSource();
 
   // 8. Database folder.
-  if (!ensureDatabaseFolder(ui)) return StartupOutcome::Ended;
+  bool ranFirstSetUp = false;
+  if (!ensureDatabaseFolder(ui, ranFirstSetUp)) return StartupOutcome::Ended;
 
   // Files in Access format (a folder copied from Windows): converted for
   // use here, or the program ends.
@@ -210,6 +213,7 @@ StartupOutcome Main(const QStringList& arguments, StartupUi& ui) {
       OwnDatabasesStep,
       AddinItemsStep,
       LinksStep,
+      [&] { return FirstSetUpPastDeviationStep(ranFirstSetUp); },
       PastDeviationStep,
       DropWorkTableStep,
       CurrentDeviationStep,

@@ -38,6 +38,7 @@ StepResult CheckVersionsStep();                               // 9  versions of 
 StepResult OwnDatabasesStep();                                // 10 display items, deviation tables, RV.mdb, RVAnalyze.mdb
 StepResult AddinItemsStep();                                  // 11 add-in item rows in voza_this.mdb
 StepResult LinksStep();                                       // 12 linked tables
+StepResult FirstSetUpPastDeviationStep(bool ranFirstSetUp);  // before 13: past scores of newly set-up data
 StepResult PastDeviationStep();                               // 13 CheckDatabaseHensaD
 StepResult DropWorkTableStep();                               // 14 DROP TABLE 今週データ
 StepResult CurrentDeviationStep();                            // 15 current week's deviation scores

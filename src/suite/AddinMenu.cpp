@@ -33,7 +33,8 @@ std::optional<QVector<AddinMenuEntry>> readAddinMenuEntries(const QString& rvMdb
   while (!rs->eof()) {
     FieldRecord row;
     TBTak(row, *rs);
-    entries.push_back({row.Value(QStringLiteral("ソフトID")), row.Value(QStringLiteral("名称"))});
+    entries.push_back({row.Value(QStringLiteral("ソフトID")), row.Value(QStringLiteral("名称")),
+                       jet::trim(row.Value(QStringLiteral("パス")))});
     if (const jet::Error err = rs->moveNext()) {
       logError(kMenuSource, err.number, err.text);
       return std::nullopt;

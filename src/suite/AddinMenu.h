@@ -14,6 +14,7 @@ namespace rv {
 struct AddinMenuEntry {
   QString key;   // ソフトID
   QString name;  // 名称
+  QString path;  // パス
 };
 
 // Every row of the add-in table, sorted by 名称, this system's own rows

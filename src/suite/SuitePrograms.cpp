@@ -22,6 +22,11 @@ const QHash<QString, QString>& suitePrograms() {
       {QStringLiteral("mnuFavorites"), QStringLiteral("RVFavorites.exe")},
       {QStringLiteral("mnuKakeibo"), QStringLiteral("RODidod.exe")},
       {QStringLiteral("mnuAddin"), QStringLiteral("RVAddin.exe")},
+      // The toolbar buttons that start the same programs.
+      {QStringLiteral("tlbTodayAna"), QStringLiteral("RVToday.exe")},
+      {QStringLiteral("tlbFavorites"), QStringLiteral("RVFavorites.exe")},
+      {QStringLiteral("tlbRVA"), QStringLiteral("RVAnalyze.exe")},
+      {QStringLiteral("tlbKakei"), QStringLiteral("RODidod.exe")},
   };
   return programs;
 }
@@ -31,6 +36,26 @@ constexpr int kFileNotFound = 53;
 }  // namespace
 
 QString suiteProgramOf(const QString& command) { return suitePrograms().value(command); }
+
+QStringList suiteProgramControls() {
+  QStringList names = suitePrograms().keys();
+  names.sort();
+  return names;
+}
+
+SuiteProgramState suiteProgramState(const QString& program) {
+  const QString folder = appState().ProgramDir;
+  if (QFileInfo(folder + program).isFile()) return {};
+  return {false, QStringLiteral("「") + program + QStringLiteral("」がインストールフォルダ（") + folder +
+                     QStringLiteral("）にないため使用できません")};
+}
+
+SuiteProgramState addinProgramState(const QString& path) {
+  const QFileInfo file(path);
+  if (file.isFile()) return {};
+  return {false, QStringLiteral("「") + file.fileName() + QStringLiteral("」がフォルダ（") + file.absolutePath() +
+                     QStringLiteral("/）にないため使用できません")};
+}
 
 void startSuiteProgram(const QString& program, const QString& procedure) {
   const QString path = appState().ProgramDir + program;

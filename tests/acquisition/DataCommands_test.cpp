@@ -113,7 +113,8 @@ TEST_F(AcquisitionTest, EveningPackFetchesTomorrowWithTheResidentProcessStopped)
                              "favourites",
                              "bringToFront",
                              "busy 0",
-                             "panel:"};
+                             "panel:",
+                             "panel:VOZAデータパックを取得しました（18:00）"};
   EXPECT_EQ(steps(), expected) << steps().join(", ").toStdString();  // no clock command for tomorrow's pack
 }
 
@@ -123,8 +124,8 @@ TEST_F(AcquisitionTest, TodaysPackIsFollowedByTheClockCommand) {
   commands.mnuPack_Click();
   EXPECT_EQ(deruzLines(), QStringList{"VOZA|0|20240511"});
   const QStringList s = steps();
-  ASSERT_GE(s.size(), 2);
-  EXPECT_EQ(s.mid(s.size() - 2), (QStringList{"panel:", "clock"}));
+  ASSERT_GE(s.size(), 3);
+  EXPECT_EQ(s.mid(s.size() - 3), (QStringList{"panel:", "clock", "panel:VOZAデータパックを取得しました（09:00）"}));
 }
 
 // The last-minute command in its busy frame, with and without the setting
@@ -138,7 +139,7 @@ TEST_F(AcquisitionTest, LastMinuteDataThenScoresThenFavouritesWhenTheSettingAsks
     commands.mnuTY_Click();
     QStringList expected{"panel:" + kTyText, "busy 1", "status:" + kHensaText, "status:" + kFavouritesText};
     if (favoGetAfter) expected << "favourites";
-    expected << "bringToFront" << "busy 0" << "panel:";
+    expected << "bringToFront" << "busy 0" << "panel:" << "panel:直前情報データを取得しました（10:00）";
     EXPECT_EQ(steps(), expected) << favoGetAfter << ": " << steps().join(", ").toStdString();
     EXPECT_EQ(deruzLines(), QStringList{"TYBR|0|20240511"});
   }
@@ -147,7 +148,7 @@ TEST_F(AcquisitionTest, LastMinuteDataThenScoresThenFavouritesWhenTheSettingAsks
 TEST_F(AcquisitionTest, FavouritesOnRequestRunWhateverTheSettingAndTellAFailure) {
   rv::settings().FavoGetAfter = false;
   commands.mnuReFebo_Click();
-  EXPECT_EQ(steps(), QStringList{"favourites"});
+  EXPECT_EQ(steps(), (QStringList{"favourites", "panel:「お気に入り」を再計算しました（10:00）"}));
 
   calls.clear();
   commands.hooks().recalcFavourites = [] { return 1; };
@@ -182,7 +183,7 @@ struct FailureCase {
   Command command;
   QDateTime now;
   int expectedRuns;
-  QStringList panelFragments;  // empty: panel 1 ends cleared
+  QStringList panelFragments;  // empty: panel 1 ends saying what was fetched
 };
 
 // A DeRuz that cannot be started or ends with a non-zero status: the
@@ -214,7 +215,7 @@ TEST_F(AcquisitionTest, FailedRunsAreToldInPanelOneAfterTheCommand) {
     EXPECT_EQ(deruzLines().size(), c.expectedRuns) << c.what;
     const QString last = steps().value(steps().size() - 1);
     if (c.panelFragments.isEmpty()) {
-      EXPECT_EQ(last, "panel:") << c.what;
+      EXPECT_EQ(last, "panel:成績データを取得しました（09:00）") << c.what;
       EXPECT_FALSE(testenv::logContains(QStringLiteral("DownloadVozaData"), QString())) << c.what;
       continue;
     }
@@ -267,7 +268,33 @@ TEST_F(AcquisitionTest, DataButtonRunsTheSixCommandsAndKeepsAnEarlierFailureInPa
   qunsetenv("RV_TEST_EXIT_CODE");
   calls.clear();
   table.run(QStringLiteral("mnuSe"));
-  EXPECT_EQ(steps().value(steps().size() - 1), "panel:");
+  EXPECT_EQ(steps().value(steps().size() - 1), "panel:成績データを取得しました（10:00）");
+  // A run of the button without failures says so once at its end.
+  calls.clear();
+  table.run(QStringLiteral("tlbVOZA"));
+  EXPECT_EQ(steps().value(steps().size() - 1), "panel:VOZAデータを取得しました（10:00）");
+  EXPECT_EQ(steps().filter("取得しました").size(), 1) << steps().join(", ").toStdString();
+}
+
+// A command that finds nothing to do says so in panel 1, with the time.
+TEST_F(AcquisitionTest, PanelOneSaysWhenACommandHadNothingToDo) {
+  const struct {
+    Command command;
+    QStringList program;  // race days loaded (all with training analysis)
+    const char* panel;
+  } cases[] = {
+      {&rv::DataCommands::mnuPack_Click, {"20240511"}, "VOZAデータパック：本日分は取得済みです（10:00）"},
+      {&rv::DataCommands::mnuCY_Click, {"20240511", "20240512"}, "調教分析データ：取得が必要な日はありません（10:00）"},
+      {&rv::DataCommands::mnuOv_Click, {}, "基準オッズ３連単データ：取得の対象となるレースがありません（10:00）"},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    installRecorder();
+    loadRaceProgram(c.program, c.program);
+    (commands.*c.command)();
+    EXPECT_TRUE(deruzLines().isEmpty()) << c.panel;
+    EXPECT_EQ(steps().value(steps().size() - 1), QStringLiteral("panel:") + QString::fromUtf8(c.panel));
+  }
 }
 
 }  // namespace

@@ -124,7 +124,7 @@ TEST_F(AcquisitionEndToEnd, LastMinuteCommandBringsTodaysLastMinuteScoresAndFavo
                                  "T競走馬データ.レースキー = T番組データ.レースキー WHERE T番組データ.年月日 = '20240512'")));
   EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM T本日のお気に入り WHERE 印 = '◎'")),
             count(QStringLiteral("SELECT Count(*) FROM T番組データ WHERE 年月日 = '20240512'")));
-  EXPECT_EQ(calls.last(), "panel:");
+  EXPECT_EQ(calls.last(), "panel:直前情報データを取得しました（10:00）");
 }
 
 TEST_F(AcquisitionEndToEnd, DataManagerCommandRecalculatesTheFavourites) {

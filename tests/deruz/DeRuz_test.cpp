@@ -277,6 +277,39 @@ TEST(DeRuzInit, ContentLooksLikeARealRacingDatabase) {
   EXPECT_GT(single(*week, "SELECT Count(*) FROM T前走データ").toInt(), 500);
 }
 
+// Graded races run on their own weekend with their grade, age class
+// (種別: 11 two-year-olds, 12 three-year-olds, 13 three and up, 14 four and
+// up) and distance; other races never borrow their names, a race named
+// after a month runs in that month, and a horse's name is its own.
+TEST(DeRuzInit, GradedRacesKeepTheirCalendarAndNamesAreNotRepeated) {
+  const QString dir = initDemo("calendar");
+  auto data = openDb(filePath(dir, "data"));
+  auto week = openDb(filePath(dir, "this"));
+  ASSERT_TRUE(data && week);
+  struct Known {
+    const char* name;
+    const char* line;  // 年月日|グレード|種別|距離
+  };
+  const Known known[] = {
+      {"ジャパンカップ", "20231126|1|13|2400"}, {"有馬記念", "20231224|1|13|2500"},
+      {"報知杯弥生賞", "20240303|2|12|2000"},   {"桜花賞", "20240407|1|12|1600"},
+      {"東京優駿（日本ダービー）", "20240526|1|12|2400"}, {"菊花賞", "20241020|1|12|3000"},
+      {"天皇賞（秋）", "20241027|1|13|2000"},
+  };
+  for (const Known& k : known)
+    EXPECT_EQ(rows(*data, QStringLiteral("SELECT 年月日 & '|' & グレード & '|' & 種別 & '|' & 距離 FROM D番組データ "
+                                         "WHERE レース名 = '%1'").arg(QString::fromUtf8(k.name))),
+              QStringList{QString::fromUtf8(k.line)})
+        << k.name;
+  EXPECT_EQ(single(*data, "SELECT Count(*) FROM D番組データ WHERE (レース名 = '弥生賞' Or レース名短縮 = '弥生賞') "
+                          "And グレード <> '2'"),
+            "0");
+  EXPECT_EQ(single(*data, "SELECT Count(*) FROM D番組データ WHERE (レース名 LIKE '水無月*' And Mid(年月日,5,2) <> '06') "
+                          "Or (レース名 LIKE '師走*' And Mid(年月日,5,2) <> '12')"),
+            "0");
+  EXPECT_LE(single(*week, "SELECT Max(n) FROM (SELECT Count(*) AS n FROM T馬基本データ GROUP BY 馬名)").toInt(), 2);
+}
+
 // The system's own statements on the demo files: a working database with
 // links to every VOZA table, the saved queries and the race card queries.
 TEST(DeRuzInit, TheSystemsQueriesRunOnTheDemoData) {

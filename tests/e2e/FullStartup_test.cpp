@@ -177,6 +177,59 @@ TEST_F(FullStartupTest, EveryStepRunsInOrderWithItsStatusTextsAndLogLines) {
   EXPECT_TRUE(residentProcess().processId != 0);
 }
 
+// A first start: the data manager's set-up names the folder of its data
+// (here the demo files are already in place, so it only writes VOZA.INI);
+// the start-up then computes the past scores, with its progress on the
+// splash, before the past check, which so finds no day missing. A later
+// start that finds a day missing still asks about it.
+TEST_F(FullStartupTest, FirstSetUpComputesThePastScoresBeforeTheCheckThatStillAsksLater) {
+  const QString install = testenv::freshDir(QStringLiteral("install"));
+  makeInstallFolder(install);
+  QDir::setCurrent(install);
+  const QString setUpFolder = QDir::homePath() + QStringLiteral("/VOZA/DB");
+  QDir(setUpFolder).removeRecursively();
+  ASSERT_TRUE(QDir().mkpath(setUpFolder));
+  for (const char* file : {"voza_this.mdb", "voza_data.mdb", "voza_code.mdb"})
+    ASSERT_TRUE(QFile::copy(m_db + u'/' + QLatin1String(file), setUpFolder + u'/' + QLatin1String(file)));
+  QFile::remove(vozaIniPath());
+  qputenv("DERUZ_PROGRESS", "none");
+  testenv::clearLog();
+
+  m_prompter.queue(MsgAnswer::Yes);  // set the database folder
+  ASSERT_EQ(Main({}, m_ui), StartupOutcome::MainWindowShown);
+  ASSERT_EQ(m_prompter.boxes().size(), 1) << m_prompter.lastBox().text.toStdString();
+  EXPECT_TRUE(m_prompter.boxes()[0].text.startsWith(QStringLiteral("VOZAデータベースフォルダが設定されていません")));
+  EXPECT_EQ(firstMissingInOrder(m_prompter.statuses(),
+                                {QStringLiteral("偏差値（過去分）一括計算中です。しばらくお待ちください。(1/8)"),
+                                 QStringLiteral("偏差値（過去分）一括計算中です。しばらくお待ちください。(8/8)"),
+                                 QStringLiteral("過去分偏差値のチェック中です")}),
+            QString());
+  StopResidentProcess();
+  releaseSingleInstance();
+
+  // One past day loses its statistics: the next start asks about that day.
+  {
+    jet::Error err;
+    auto past = jet::Database::open(settings().VozaDataPath, err);
+    ASSERT_TRUE(past) << err.text.toStdString();
+    auto rs = past->openRecordset(QStringLiteral("SELECT レースキー FROM D番組データ ORDER BY 年月日, レースキー"),
+                                  jet::RecordsetType::Snapshot, err);
+    ASSERT_TRUE(rs && !rs->eof());
+    const QString key = rs->value(0, err).toString();
+    rs->close();
+    past->close();
+    auto hensa = jet::Database::open(settings().HensaMdbPath, err);
+    ASSERT_TRUE(hensa) << err.text.toStdString();
+    ASSERT_FALSE(hensa->execute(QStringLiteral("DELETE * FROM レース単位情報（ＩＤＭ） WHERE レースキー = '") + key + u'\''));
+    hensa->close();
+  }
+  m_prompter.queue(MsgAnswer::Yes);  // no more such questions
+  ASSERT_EQ(Main({}, m_ui), StartupOutcome::MainWindowShown);
+  EXPECT_TRUE(m_prompter.containsText(QStringLiteral("欠落過去分偏差値データ 年月日 ")));
+  EXPECT_TRUE(m_prompter.containsText(QStringLiteral("過去分の偏差値データがない、もしくは欠落しています。")));
+  qunsetenv("DERUZ_PROGRESS");
+}
+
 TEST_F(FullStartupTest, DebugStartSkipsScoresSwitchAndCopiesButStillCleansUp) {
   const QString debugDir = QDir::homePath() + QStringLiteral("/Iron Harvester");
   QDir(debugDir).removeRecursively();

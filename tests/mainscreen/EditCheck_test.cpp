@@ -163,11 +163,22 @@ TEST_F(EditCheckTest, APastDayOpensItsRaceFromTheStoredTables) {
             "%AD{20240512}%ED{20240512}");
 }
 
-TEST_F(EditCheckTest, NoRaceAtTheActiveCellOpensNothing) {
+// The card starts with its first race marked, so the keyboard and the race
+// menu have a race from the start; after the dialog it is still marked.
+TEST_F(EditCheckTest, TheCardStartsOnItsFirstRaceAndKeepsItAfterTheDialog) {
   auto w = load();
-  // Nothing marked yet: the active cell is no race.
-  ASSERT_TRUE(checkRaceKeyAt(w->grid(), w->grid().currentColumn(), w->grid().currentRow()).isEmpty());
-  EXPECT_FALSE(editCheck(*w, [](QWidget& d) { click(d, "tlbQuit"); }));
+  const QString first = checkRaceKeyAt(w->grid(), w->grid().currentColumn(), w->grid().currentRow());
+  ASSERT_FALSE(first.isEmpty());
+  EXPECT_EQ(w->grid().currentRow(), 2);
+  EXPECT_EQ(w->markedRaceKey(), first);
+  QString shownKey;
+  EXPECT_TRUE(editCheck(*w, [&](QWidget& d) {
+    shownKey = raceKeyShown(d);
+    typeMark(d, "勝負");
+    click(d, "tlbSave");
+  }));
+  EXPECT_EQ(shownKey, first);
+  EXPECT_EQ(w->markedRaceKey(), first);
 }
 
 }  // namespace

@@ -27,6 +27,37 @@ TEST(MainWindowLayout, PlacementIsClampedToTheScreen) {
   }
 }
 
+// A remembered position whose title bar lies on no screen (a second screen
+// since removed, a smaller one) comes back onto the first screen; one that
+// can still be taken hold of stays. Screens in twips: the first 19200 x
+// 14400 at the origin, a second to its right with a lower top edge.
+TEST(MainWindowLayout, PositionOffEveryScreenIsBroughtBack) {
+  const QList<ScreenArea> screens = {{0, 0, 19200, 14400}, {19200, 2000, 19200, 10000}};
+  struct Case {
+    const char* what;
+    int left, top, wantLeft, wantTop;
+  };
+  const Case cases[] = {
+      {"on the first screen", 3000, 2000, 3000, 2000},
+      {"on the second screen", 25000, 4000, 25000, 4000},
+      {"partly off, title still to hand", 16000, 500, 16000, 500},
+      {"where a removed third screen was", 45000, 3000, 0, 3000},
+      {"above the second screen's top", 25000, 500, 0, 500},
+      {"below every screen", 3000, 20000, 3000, 0},
+      {"left of every screen", -12000, 3000, 0, 3000},
+  };
+  for (const Case& c : cases) {
+    const WindowPlacement p = bringOntoScreens({c.left, c.top, 9600, 7200}, screens, 360, 1800);
+    EXPECT_EQ(p.left, c.wantLeft) << c.what;
+    EXPECT_EQ(p.top, c.wantTop) << c.what;
+    EXPECT_EQ(p.width, 9600) << c.what;
+  }
+  // Without a stored placement the first start is centred on the screen.
+  const WindowPlacement first = centredOn(screens.front(), 15600, 10800);
+  EXPECT_EQ(first.left, 1800);
+  EXPECT_EQ(first.top, 1800);
+}
+
 TEST(MainWindowLayout, SizeNeverBelowTheMinimum) {
   const std::tuple<int, int, int, int> cases[] = {
       {8000, 7200, 9600, 7200}, {12000, 5000, 12000, 7200}, {9600, 7200, 9600, 7200}, {0, 0, 9600, 7200}};

@@ -365,8 +365,9 @@ TEST_F(MainWindowTest, TheDateListShowsTheWeekdayWhileItsReadersGetTheDay) {
   chooseDay(*w, indexOfDay(*w, currentDay()));
   EXPECT_EQ(w->currentDate(), currentDay());
 
-  // The today analysis is handed the day without its weekday.
-  w->menus().action("mnuTodayAna")->trigger();
+  // The today analysis is handed the day without its weekday (its entry's
+  // command; the entry itself is disabled while RVToday.exe is missing).
+  w->commandTable().run("mnuTodayAna");
   EXPECT_EQ(GetAppSetting("RVToday", "Today", "Date"),
             jet::displayText(*jet::dateFromYmd(currentDay())));
   w->close();

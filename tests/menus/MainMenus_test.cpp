@@ -4,9 +4,16 @@
 #include "mainscreen/ui/MainMenuWiring.h"
 
 #include "mainscreen/CommandTable.h"
+#include "mainscreen/ui/AddinToolBar.h"
+#include "mainscreen/ui/SuiteProgramControls.h"
+#include "platform/AppState.h"
+#include "suite/SuitePrograms.h"
 #include "settings/AppSettings.h"
 
 #include "ControlWalk.h"
+#include "TestEnvironment.h"
+
+#include <QFile>
 
 #include <QAction>
 #include <QMainWindow>
@@ -127,6 +134,41 @@ TEST(MainMenus, ToolbarButtonsInOrderWithCaptionsAndTooltips) {
   ASSERT_NE(menus.searchButton()->menu(), nullptr);
   EXPECT_EQ(entriesOf(menus.searchButton()->menu()),
             (QStringList{"bmnuRaceName レース名検索", "bmnuUmaName 馬名検索"}));
+}
+
+// A control that starts a program of the suite is usable only while the
+// program is in the install folder; otherwise its tooltip says which
+// program is missing where. The check runs again (at each activation of
+// the window) and then finds a program copied in meanwhile.
+TEST(MainMenus, ControlsOfMissingSuiteProgramsAreDisabledWithTheirReason) {
+  const QString install = testenv::freshDir(QStringLiteral("install")) + u'/';
+  rv::appState().setInstallFolder(install);
+  QMainWindow window;
+  rv::MainMenus menus(window);
+  auto* addin = new QAction(QStringLiteral("馬券家計簿"), &window);  // an entry of the add-in drop-down
+  addin->setProperty(rv::kAddinProgramPath, install + QStringLiteral("RODidod.exe"));
+  rv::refreshSuiteProgramControls(window);
+  EXPECT_FALSE(addin->isEnabled());
+  EXPECT_TRUE(addin->toolTip().contains(QStringLiteral("「RODidod.exe」")));
+  for (const char* name : {"tlbTodayAna", "mnuTodayAna", "mnuMapi", "mnuRVA", "mnuFavorites", "mnuKakeibo", "mnuAddin"}) {
+    const QAction* control = menus.action(QString::fromLatin1(name));
+    ASSERT_NE(control, nullptr) << name;
+    EXPECT_FALSE(control->isEnabled()) << name;
+    const QString program = rv::suiteProgramOf(QString::fromLatin1(name));
+    EXPECT_TRUE(control->toolTip().contains(QStringLiteral("「") + program + QStringLiteral("」"))) << name;
+    EXPECT_TRUE(control->toolTip().contains(install)) << name;
+  }
+
+  QFile copied(install + QStringLiteral("RVToday.exe"));
+  ASSERT_TRUE(copied.open(QIODevice::WriteOnly));
+  copied.close();
+  rv::refreshSuiteProgramControls(window);
+  const QAction* button = menus.action(QStringLiteral("tlbTodayAna"));
+  EXPECT_TRUE(button->isEnabled());
+  EXPECT_EQ(button->toolTip(), QStringLiteral("今日のレースに関する分析を行います"));
+  EXPECT_TRUE(menus.action(QStringLiteral("mnuTodayAna"))->isEnabled());
+  EXPECT_FALSE(menus.action(QStringLiteral("mnuRVA"))->isEnabled());
+  rv::appState() = rv::AppState{};
 }
 
 TEST(MainMenuWiring, EachControlRunsItsOwnRowOnce) {

@@ -321,7 +321,7 @@ TEST_F(MenuCommandsTest, DataManagerForTheUserThenClockDatesRecalculationAndFron
                              "favourites",
                              "bringToFront",
                              "busy 0",
-                             "panel:"};
+                             "panel:DeRuzが終了し、偏差値を再計算しました（09:30）"};
   QStringList seen;
   for (const QString& c : calls)
     if (expected.contains(c)) seen << c;
@@ -403,7 +403,7 @@ TEST_F(MenuCommandsTest, SecondCommandFromATimerDuringTheDataManagerRunIsRefused
   EXPECT_EQ(f.readAll().count("ran "), 1);  // DeRuz ran once
   EXPECT_FALSE(rv::BusyGuard::busy());
   EXPECT_GT(rv::residentProcess().processId, 0);  // the first command went on to its end
-  EXPECT_EQ(calls.last(), "panel:");
+  EXPECT_EQ(calls.last(), "panel:DeRuzが終了し、偏差値を再計算しました（09:30）");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <mutex>
 
@@ -67,7 +68,7 @@ namespace {
 constexpr int kCohort = kHorsesPerYear;
 
 enum Tag : uint64_t {
-  kTagDayGoing = 1, kTagRace, kTagRunners, kTagHorse, kTagOutcome, kTagPeople, kTagHorseDetail
+  kTagDayGoing = 1, kTagRace, kTagRunners, kTagHorse, kTagOutcome, kTagPeople, kTagHorseDetail, kTagNames
 };
 
 // ---------------------------------------------------------------------------
@@ -220,6 +221,12 @@ const GradedRace kGraded[] = {
 };
 // clang-format on
 
+bool isGradedRaceName(const std::string& name) {
+  for (const GradedRace& g : kGraded)
+    if (name == g.name || name == g.shortName) return true;
+  return false;
+}
+
 const GradedRace* gradedRaceFor(int week, int wday, int venue) {
   for (const GradedRace& g : kGraded)
     if (g.week == week && g.wday == wday && g.venue == venue) return &g;
@@ -229,13 +236,21 @@ const GradedRace* gradedRaceFor(int week, int wday, int venue) {
 // ---------------------------------------------------------------------------
 // Names
 
-const char* kCommonWords[] = {
-    "睦月", "如月", "弥生", "卯月", "皐月", "水無月", "文月", "葉月", "長月", "神無月", "霜月",
-    "師走", "白梅", "紅梅", "春雷", "菜の花", "桜草", "若葉", "青葉", "新緑", "紫陽花", "夏至",
-    "天の川", "朝顔", "向日葵", "秋桜", "紅葉", "錦秋", "晩秋", "初霜", "冬桜", "白秋", "北斗",
-    "銀河", "昴", "オリオン", "アクアマリン", "ペガサス", "フェニックス", "ブラッドストーン",
-    "エメラルド", "サファイア", "トパーズ", "オパール", "ガーネット", "アメジスト", "ルミエール",
-    "カトレア", "ジューンブライド", "ポラリス", "シリウス", "アンドロメダ", "ベテルギウス"};
+// Words of the season a named race is run in, by month (January first):
+// a race named after June runs in June.
+const char* kSeasonWords[12][5] = {
+    {"睦月", "初春", "寒梅", "新春", "若水"},     {"如月", "白梅", "紅梅", "梅花", "春待"},
+    {"菜の花", "春雷", "桃花", "早春", "春霞"},   {"卯月", "桜草", "花見", "春風", "花曇"},
+    {"若葉", "青葉", "新緑", "薫風", "五月晴"},   {"水無月", "紫陽花", "夏至", "梅雨", "蛍火"},
+    {"文月", "天の川", "朝顔", "夏雲", "涼風"},   {"葉月", "向日葵", "花火", "晩夏", "夕凪"},
+    {"長月", "秋桜", "名月", "初秋", "萩月"},     {"神無月", "紅葉", "錦秋", "秋晴", "金木犀"},
+    {"霜月", "晩秋", "初霜", "木枯", "白秋"},     {"師走", "冬桜", "冬至", "寒月", "銀世界"}};
+
+// Words of no season.
+const char* kTimelessWords[] = {
+    "北斗", "銀河", "昴", "オリオン", "アクアマリン", "ペガサス", "フェニックス", "ブラッドストーン",
+    "エメラルド", "トパーズ", "オパール", "ガーネット", "アメジスト", "ルミエール", "カトレア",
+    "ポラリス", "アンドロメダ", "ベテルギウス"};
 
 const char* kVenueWords[10][7] = {
     {"藻岩山", "大倉山", "定山渓", "支笏湖", "羊ヶ丘", "石狩", "富良野"},
@@ -250,6 +265,12 @@ const char* kVenueWords[10][7] = {
     {"玄海", "響灘", "門司", "皿倉山", "英彦山", "筑紫野", "関門橋"}};
 
 const char* kNameParts[] = {
+    "アイ", "カイ", "ソラ", "ミオ", "レオ", "リオ", "ユメ", "ハナ", "ルナ", "ノア", "エル", "ジン",
+    "ケン", "タイガ", "ライ", "ゼン", "キラ", "ミラ", "ベガ", "リラ", "アオ", "ヒカリ", "カゼ", "ホシ",
+    "ツキ", "ナギ", "ウミ", "ヤマト", "ミヤビ", "サクヤ", "アスカ", "ハヤテ", "イブキ", "シオン",
+    "カナタ", "ルーチェ", "ステラ", "ノヴァ", "アトラス", "オメガ", "ゼータ", "シグマ", "デルタ",
+    "ガンマ", "ラムダ", "ティアラ", "クラウン", "メテオ", "コメット", "ブリッツ", "フラッシュ",
+    "ボルト", "ソニック", "ジェット", "アロー", "スピア", "ブレード", "シールド", "エコー", "ノーブル",
     "アド", "マイ", "ヴィ", "ゴールド", "シップ", "ブルー", "ドリーム", "スター", "ライト",
     "キング", "ダンス", "ロード", "カフェ", "ウィーク", "スカイ", "ムーン", "サン", "レイン",
     "フラワー", "ローズ", "リリー", "ハート", "ソウル", "ブレイブ", "ウインド", "ストーム",
@@ -298,6 +319,44 @@ std::string utf8Left(const std::string& s, size_t chars) {
   return s.substr(0, i);
 }
 
+// The names of the register: a crown or none, then two different parts, 2
+// to 9 characters in all, in an order drawn from the seed. A horse takes
+// the name at its place (birth year and serial) in that order, so no two
+// horses born within kNameYears years of each other share a name, as no
+// two horses in training do in a real register.
+constexpr int kNameYears = 16;
+
+const std::vector<std::string>& registerNames(uint64_t seed) {
+  static std::mutex mutex;
+  static std::map<uint64_t, std::vector<std::string>> cache;
+  std::lock_guard<std::mutex> lock(mutex);
+  auto it = cache.find(seed);
+  if (it != cache.end()) return it->second;
+  std::vector<std::string> names;
+  std::vector<std::string> crowns{""};
+  for (const char* c : kCrowns) crowns.emplace_back(c);
+  for (const std::string& crown : crowns)
+    for (const char* first : kNameParts)
+      for (const char* second : kNameParts) {
+        if (std::strcmp(first, second) == 0) continue;
+        std::string name = crown + first + second;
+        const size_t length = utf8Length(name);
+        if (length >= 2 && length <= 9) names.push_back(std::move(name));
+      }
+  Rng rng(mix(seed, kTagNames));
+  for (size_t i = names.size() - 1; i > 0; --i)
+    std::swap(names[i], names[static_cast<size_t>(rng.range(0, static_cast<int>(i)))]);
+  return cache.emplace(seed, std::move(names)).first->second;
+}
+
+std::string registeredName(uint64_t seed, int birthYear, int serial) {
+  const std::vector<std::string>& names = registerNames(seed);
+  const size_t slot = static_cast<size_t>(((birthYear % kNameYears) + kNameYears) % kNameYears) * kCohort +
+                      static_cast<size_t>(serial);
+  return names[slot % names.size()];
+}
+
+// A name for a sire, dam or dam's sire (not a runner of the data).
 std::string makeHorseName(Rng& rng) {
   for (int attempt = 0; attempt < 8; ++attempt) {
     std::string name;
@@ -488,16 +547,17 @@ std::vector<Race> racesOfVenueDay(uint64_t seed, const RacingDay& rd, const Venu
       r.kigoA = "3";
       r.kigoC = graded->fillies ? "1" : "0";
     } else if (plan.named) {
-      const bool useVenueWord = rng.chance(0.6);
-      const std::string word = useVenueWord ? kVenueWords[vd.venue - 1][rng.range(0, 6)]
-                                            : std::string(rng.pick(kCommonWords));
-      if (r.cond == "OP" || r.cond == "16") {
-        r.name = word + "ステークス";
-        r.shortName = word + "Ｓ";
-      } else {
-        r.name = word + (rng.chance(0.5) ? "特別" : "賞");
-        r.shortName = r.name;
-      }
+      // Named after the venue's surroundings, the season of the race or
+      // something timeless; never with the name of a graded race.
+      const double kindOfWord = rng.uniform();
+      std::string word = kindOfWord < 0.6   ? kVenueWords[vd.venue - 1][rng.range(0, 6)]
+                         : kindOfWord < 0.85 ? kSeasonWords[month - 1][rng.range(0, 4)]
+                                             : rng.pick(kTimelessWords);
+      const bool stakes = r.cond == "OP" || r.cond == "16";
+      const std::string suffix = stakes ? "ステークス" : (rng.chance(0.5) ? "特別" : "賞");
+      if (isGradedRaceName(word + suffix)) word = rng.pick(kTimelessWords);
+      r.name = word + suffix;
+      r.shortName = stakes ? word + "Ｓ" : r.name;
       if (r.cond == "OP") r.edition = rng.range(5, 60);
     }
     if (utf8Length(r.shortName) > 9) r.shortName = utf8Left(r.shortName, 9);
@@ -555,7 +615,7 @@ Horse horse(uint64_t seed, int birthYear, int serial) {
   h.id = buf;
   Rng rng(0);
   horseTraits(seed, birthYear, serial, h.ability, h.sex, rng);
-  h.name = makeHorseName(rng);
+  h.name = registeredName(seed, birthYear, serial);
   return h;
 }
 

@@ -3,6 +3,8 @@
 // into RVView.ini there; it shows that race and follows later hand-overs.
 #include "platform/AppState.h"
 #include "platform/Log.h"
+#include "platform/ui/ProgramIcon.h"
+#include "platform/ui/WindowHelpers.h"
 #include "platform/ui/UiFont.h"
 #include "settings/AppSettings.h"
 #include "viewer/ui/RaceViewerWindow.h"
@@ -29,6 +31,7 @@ int main(int argc, char** argv) {
   }
   QApplication app(argc, argv);
   rv::installUiFont(app);
+  rv::useProgramIconForAllWindows();
   rv::appState().setInstallFolder(QDir::currentPath());
   rv::Log::instance().SetAppName(QStringLiteral("RVView"));
   // Paths as RVMain finds them; a settings problem is logged by GetIniFile
@@ -36,6 +39,12 @@ int main(int argc, char** argv) {
   rv::GetIniFile();
   rv::RaceViewerWindow window(rv::appState().DataDir + QStringLiteral("RVView.ini"),
                               rv::defaultRaceSheetSources());
+  // Centred over the window that started it (its frame, "x,y,width,height"
+  // in RVVIEW_OPENER), else on the screen.
+  const QStringList opener = qEnvironmentVariable("RVVIEW_OPENER").split(u',');
+  QRect over;
+  if (opener.size() == 4) over = QRect(opener[0].toInt(), opener[1].toInt(), opener[2].toInt(), opener[3].toInt());
+  rv::centreOverFrame(window, over);
   window.show();
   return app.exec();
 }

@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "platform/ui/DialogKeys.h"
+
 namespace rv {
 
 namespace {
@@ -39,6 +41,7 @@ frmRVCheckRace::frmRVCheckRace(QWidget* parent, const QString& workingDbPath)
   connect(m_ui->tlbQuit, &QPushButton::clicked, this, [this] { tlbMain_ButtonClick(QStringLiteral("tlbQuit")); });
   connect(m_ui->cmdForeColor, &QPushButton::clicked, this, &frmRVCheckRace::cmdForeColor_Click);
   connect(m_ui->cmdBackColor, &QPushButton::clicked, this, &frmRVCheckRace::cmdBackColor_Click);
+  keepOnlyDefaultButton(*this, m_ui->tlbSave);
 }
 
 frmRVCheckRace::~frmRVCheckRace() = default;

@@ -1,5 +1,7 @@
 #include "dialogs/ui/frmRVMOpt.h"
 
+#include "platform/ui/DialogKeys.h"
+
 #include "ui_frmRVMOpt.h"
 
 #include "dialogs/ui/frmRVSelRace.h"
@@ -46,9 +48,37 @@ frmRVMOpt::frmRVMOpt(QWidget* parent, OptionsApplyHooks hooks)
   for (QLineEdit* password : {m_ui->txtOptVOZA_1, m_ui->txtOptPAT_1, m_ui->txtOptTARN_1})
     password->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
   connectControls();
+  showNumbersWithUnits();
+  keepOnlyDefaultButton(*this, m_ui->cmdOK);
 }
 
 frmRVMOpt::~frmRVMOpt() = default;
+
+// Each number shows once, in its spin box with its unit ("20 分前", "3 世代",
+// "10 秒"); the label beside it keeps the value for the apply but is not
+// shown, and the text after the box no longer repeats the unit.
+void frmRVMOpt::showNumbersWithUnits() {
+  const struct {
+    QSpinBox* spin;
+    QLabel* value;
+    const char* unit;
+  } numbers[] = {
+      {m_ui->updOdds_0, m_ui->lblOddsInterval_0, " 分前"}, {m_ui->updOdds_1, m_ui->lblOddsInterval_1, " 分後"},
+      {m_ui->updTyokuzen, m_ui->lblTyokuzenInterval, " 分前"}, {m_ui->updBackup, m_ui->lblBackup, " 世代"},
+      {m_ui->UpDown1, m_ui->lblTimeout, " 秒"},
+  };
+  for (const auto& n : numbers) {
+    n.value->hide();
+    n.spin->setSuffix(QString::fromUtf8(n.unit));
+    n.spin->setMaximumWidth(QWIDGETSIZE_MAX);
+    n.spin->setMinimumWidth(n.spin->fontMetrics().horizontalAdvance(QStringLiteral("99") + QString::fromUtf8(n.unit)) +
+                            48);
+    n.spin->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  }
+  for (QLabel* after : {m_ui->lblOddsInterval_0Unit, m_ui->lblOddsInterval_1Unit, m_ui->lblTyokuzenIntervalUnit})
+    after->setText(QStringLiteral("に行う"));
+  m_ui->lblBackupAfter->setText(QStringLiteral("バックアップする"));
+}
 
 void frmRVMOpt::connectControls() {
   // Each spin writes its value into the caption of the label beside it,

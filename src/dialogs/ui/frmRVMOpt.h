@@ -54,6 +54,7 @@ class frmRVMOpt : public QDialog {
  private:
   void fill(const OptionsValues& v);
   void connectControls();
+  void showNumbersWithUnits();
 
   void cmdApply_Click();
   void cmdOK_Click();

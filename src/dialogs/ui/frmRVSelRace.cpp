@@ -14,6 +14,8 @@
 #include <QHeaderView>
 #include <QPushButton>
 
+#include "platform/ui/DialogKeys.h"
+
 namespace rv {
 
 frmRVSelRace::frmRVSelRace(QWidget* parent)
@@ -46,6 +48,7 @@ frmRVSelRace::frmRVSelRace(QWidget* parent)
   connect(m_ui->cmdApply, &QPushButton::clicked, this, [this] { cmdApply_Click(); });
   connect(m_ui->cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
   connect(m_ui->cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+  keepOnlyDefaultButton(*this, m_ui->cmdOK);
 }
 
 frmRVSelRace::~frmRVSelRace() = default;

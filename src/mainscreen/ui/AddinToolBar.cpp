@@ -89,9 +89,13 @@ void AddinToolBar::LoadAddinMenu() {
     // An "&" of a name is shown, not taken as an access key.
     QAction* item = m_addinMenu->addAction(QString(entry.name).replace(u'&', QStringLiteral("&&")));
     item->setObjectName(entry.key);
+    // Its program is looked for again whenever the window is activated
+    // (SuiteProgramControls).
+    item->setProperty(kAddinProgramPath, entry.path);
     const QString key = entry.key;
     connect(item, &QAction::triggered, this, [key] { startAddin(settings().RvMdbPath, key); });
   }
+  m_addinMenu->setToolTipsVisible(true);
   m_toolBar->update();
   prompter().processEvents();
 }

@@ -18,6 +18,9 @@ class QToolButton;
 
 namespace rv {
 
+// The property of a drop-down entry that holds its program's path.
+inline constexpr char kAddinProgramPath[] = "rvAddinProgramPath";
+
 class AddinToolBar : public QObject {
   Q_OBJECT
  public:

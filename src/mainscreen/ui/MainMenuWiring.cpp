@@ -10,11 +10,13 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
 
 #include <cstdio>
+#include <memory>
 
 namespace rv {
 
@@ -34,12 +36,18 @@ MainMenuWiring::MainMenuWiring(MainMenus& menus, const CommandTable& table, QMai
 
 void MainMenuWiring::fillWidgetHooks(MenuCommandHooks& hooks, QMainWindow& window) {
   QMainWindow* win = &window;
-  hooks.setBusy = [win](bool busy) {
-    if (busy)
+  // Disabling the window takes the keyboard from the card (or the date
+  // list); it goes back there when the command is over.
+  auto hadFocus = std::make_shared<QPointer<QWidget>>();
+  hooks.setBusy = [win, hadFocus](bool busy) {
+    if (busy) {
       QApplication::setOverrideCursor(Qt::WaitCursor);
-    else
+      if (QWidget* focus = win->focusWidget()) *hadFocus = focus;
+    } else {
       QApplication::restoreOverrideCursor();
+    }
     win->setEnabled(!busy);
+    if (!busy && *hadFocus && (*hadFocus)->isVisible()) (*hadFocus)->setFocus();
   };
   hooks.openDocument = [](const QString& path) {
     if (appState().Headless) {

@@ -34,6 +34,8 @@ RaceCardView::RaceCardView(QWidget* parent) : QTableView(parent) {
   // A click gives the card the keyboard (and so takes it from the date
   // list, whose arrow keys would otherwise change the day).
   setFocusPolicy(Qt::StrongFocus);
+  // Tab leaves the card for the next control instead of walking its cells.
+  setTabKeyNavigation(false);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setWordWrap(false);

@@ -19,6 +19,7 @@
 #include "mainscreen/ui/OptionCommand.h"
 #include "mainscreen/ui/RaceCardTableModel.h"
 #include "mainscreen/ui/RaceCardView.h"
+#include "mainscreen/ui/SuiteProgramControls.h"
 #include "pastraces/ui/frmRVKako.h"
 #include "services/ui/SharedServices.h"
 #include "platform/AppState.h"
@@ -26,6 +27,7 @@
 #include "platform/Log.h"
 #include "platform/Prompter.h"
 #include "platform/ui/DialogRunner.h"
+#include "platform/ui/ProgramIcon.h"
 #include "platform/ui/WindowHelpers.h"
 #include "platform/ui/WindowTwips.h"
 #include "settings/AppSettings.h"
@@ -71,30 +73,24 @@ const QString kQueryUnload = QStringLiteral("Form_QueryUnload");
 constexpr int kDayTextRole = Qt::UserRole + 1;
 constexpr int kGridLeftPx = 4;
 constexpr int kGridTopPx = 34;
+// The first start's size: the whole card with its race texts readable.
+constexpr int kFirstStartWidthPx = 1040;
+constexpr int kFirstStartHeightPx = 720;
+// A remembered window counts as on a screen while this much of its title
+// bar is there to take hold of.
+constexpr int kTitleStripPx = 24;
+constexpr int kTitleGripPx = 120;
 
-// The 16-pixel pictures of the window: "VOZA" (window icon) and the "on" /
-// "off" switch pictures of the status bar.
+// The 16-pixel "on" / "off" switch pictures of the status bar.
 QPixmap picture(const QString& name) {
   QPixmap pm(16, 16);
   pm.fill(Qt::transparent);
   QPainter p(&pm);
   p.setRenderHint(QPainter::Antialiasing);
-  if (name == QLatin1String("VOZA")) {
-    p.setBrush(QColor(0, 90, 50));
-    p.setPen(Qt::NoPen);
-    p.drawRoundedRect(0, 0, 16, 16, 3, 3);
-    p.setPen(QColor(240, 225, 180));
-    QFont f = p.font();
-    f.setPixelSize(12);
-    f.setBold(true);
-    p.setFont(f);
-    p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, QStringLiteral("V"));
-  } else {
-    const bool on = name == QLatin1String("on");
-    p.setPen(QColor(60, 60, 60));
-    p.setBrush(on ? QColor(40, 190, 60) : QColor(170, 170, 170));
-    p.drawEllipse(2, 2, 12, 12);
-  }
+  const bool on = name == QLatin1String("on");
+  p.setPen(QColor(60, 60, 60));
+  p.setBrush(on ? QColor(40, 190, 60) : QColor(170, 170, 170));
+  p.drawEllipse(2, 2, 12, 12);
   return pm;
 }
 
@@ -187,6 +183,10 @@ void frmRVMain::buildControls() {
   connect(m_sprData, &RaceCardView::openRequested, this, &frmRVMain::sprData_OpenMarked);
   connect(m_sprData, &RaceCardView::menuRequested, this, &frmRVMain::sprData_MenuKey);
 
+  // Tab goes from the card to the date list, then to the past-races button.
+  setTabOrder(m_sprData, m_cmbDate);
+  setTabOrder(m_cmbDate, m_cmdKako);
+
   // The toolbar area above the card can change its height while the window
   // keeps its size (a toolbar moved, hidden or wrapped); the card is laid
   // out again then too.
@@ -246,18 +246,11 @@ int frmRVMain::toTwips(int pixels) const { return pixelsToTwips(*this, pixels); 
 
 void frmRVMain::Form_Load() {
   setWindowTitle(kAppTitle + QStringLiteral(" - メイン画面（番組表）"));
-  setWindowIcon(QIcon(picture(QStringLiteral("VOZA"))));
+  setWindowIcon(programIcon());
   Log::instance().SetFormName(kFormName);
   setMinimumSize(toPixels(kMinWindowWidth), toPixels(kMinWindowHeight));
 
-  // A stored value that is not a number is logged and replaced by its
-  // default; the rest of the load still runs.
-  Placement p = readPlacement();
-  QSize screen(1920, 1080);
-  if (QScreen* s = QGuiApplication::primaryScreen()) screen = s->size();
-  p = clampPlacement(p, toTwips(screen.width()), toTwips(screen.height()));
-  p = clampSize(p);
-  applyPlacement(*this, p);
+  applyPlacement(*this, placementAtLoad());
   Form_Resize();
 
   prompter().processEvents();
@@ -266,16 +259,50 @@ void frmRVMain::Form_Load() {
     m_cmbDate->setCurrentIndex(0);
     ViewData();
     // The keyboard starts on the card: its arrow keys move the marker, not
-    // the day.
+    // the day. The first race is marked, so the user sees where it is.
+    if (m_raceDay->markedRaceKey().isEmpty()) m_raceDay->step(CardStep::Down);
     m_sprData->setFocus();
   }
 
   m_addinToolBar->LoadAddinMenu();
+  refreshSuiteProgramControls(*this);
   followSettings();
   adjustClockAtLoad();
   sharedServicesAtLoad();
   ForceForeground(this);
   m_timAuto->start();
+}
+
+Placement frmRVMain::placementAtLoad() const {
+  QList<ScreenArea> screens;
+  for (const QScreen* s : QGuiApplication::screens()) {
+    const QRect r = s->availableGeometry();
+    screens << ScreenArea{toTwips(r.left()), toTwips(r.top()), toTwips(r.width()), toTwips(r.height())};
+  }
+  if (const QScreen* primary = QGuiApplication::primaryScreen()) {
+    // The primary screen first: an off-screen window comes back there.
+    const QRect r = primary->availableGeometry();
+    screens.prepend(ScreenArea{toTwips(r.left()), toTwips(r.top()), toTwips(r.width()), toTwips(r.height())});
+  }
+  if (screens.isEmpty()) screens << ScreenArea{0, 0, toTwips(1920), toTwips(1080)};
+
+  // The first start: centred on the screen, large enough for the whole card
+  // to be read, as far as the screen allows.
+  if (!hasStoredWindowPlacement(placementSection())) {
+    const ScreenArea& s = screens.front();
+    const int width = qBound(kMinWindowWidth, toTwips(kFirstStartWidthPx), s.width - toTwips(40));
+    const int height = qBound(kMinWindowHeight, toTwips(kFirstStartHeightPx), s.height - toTwips(60));
+    return clampSize(centredOn(s, width, height));
+  }
+  // A stored value that is not a number is logged and replaced by its
+  // default; the rest of the load still runs.
+  QRect desktop;
+  for (const QScreen* s : QGuiApplication::screens()) desktop |= s->geometry();
+  if (desktop.isEmpty()) desktop = QRect(0, 0, 1920, 1080);
+  Placement p = clampPlacement(readPlacement(), toTwips(desktop.right() + 1), toTwips(desktop.bottom() + 1));
+  // A position remembered on a screen that is no longer there comes back.
+  p = bringOntoScreens(p, screens, toTwips(kTitleStripPx), toTwips(kTitleGripPx));
+  return clampSize(p);
 }
 
 void frmRVMain::timAuto_Timer() {
@@ -513,6 +540,11 @@ void frmRVMain::sprData_RightClick(int col, int row, const QPoint& globalPos) {
 }
 
 void frmRVMain::sprData_DblClick(int col, int row) {
+  // A viewer started now opens centred over this window (it reads the
+  // window's frame from its environment).
+  const QRect frame = frameGeometry();
+  qputenv("RVVIEW_OPENER",
+          QStringLiteral("%1,%2,%3,%4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height()).toLatin1());
   m_raceDay->doubleClick(col, row);
 }
 
@@ -531,6 +563,9 @@ void frmRVMain::sprData_MenuKey() {
   // The menu opens at the marked race's cell, as it would under the pointer.
   const QRect cell = m_sprData->visualRect(m_model->index(row - 1, col - 1));
   sprData_RightClick(col, row, m_sprData->viewport()->mapToGlobal(cell.center()));
+  // Opened from the keyboard, its first entry is highlighted: Enter runs it.
+  if (!appState().Headless && !raceMenu()->actions().isEmpty())
+    raceMenu()->setActiveAction(raceMenu()->actions().first());
 }
 
 void frmRVMain::cmdKako_Click() {
@@ -552,7 +587,13 @@ void frmRVMain::mnuEditCheck_Click() {
   if (dialog.openRace(tablePrefix(), key) != CheckRaceLoad::Loaded) return;
   checkRaceState().CheckDataChanged = false;
   runModalDialog(dialog);
-  if (checkRaceState().CheckDataChanged) ViewData();
+  if (checkRaceState().CheckDataChanged) {
+    // The refill redraws the card: the race stays marked where it was.
+    const QString marked = markedRaceKey();
+    ViewData();
+    if (!marked.isEmpty() && markedRaceKey() != marked) markRace(marked);
+  }
+  m_sprData->setFocus();
 }
 
 void frmRVMain::restoreDefaultSize() {
@@ -566,8 +607,11 @@ void frmRVMain::bringToFront() { ForceForeground(this); }
 void frmRVMain::closeWindow() { close(); }
 
 void frmRVMain::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::ActivationChange && isActiveWindow())
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
     Log::instance().SetFormName(kFormName);
+    // A program of the suite copied in or removed meanwhile.
+    refreshSuiteProgramControls(*this);
+  }
   QMainWindow::changeEvent(event);
 }
 

@@ -147,6 +147,9 @@ class frmRVMain : public QMainWindow, public MainWindowHost {
 
  private:
   void buildControls();
+  // Where the window opens: the stored placement, brought onto a screen;
+  // centred at a size that shows the whole card on the first start.
+  Placement placementAtLoad() const;
   void buildStatusBar();
   void Form_Resize();
   void Form_Unload();

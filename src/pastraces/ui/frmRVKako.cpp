@@ -149,7 +149,10 @@ void frmRVKako::Form_Load() {
   setMinimumSize(toPixels(kKakoMinWidth), toPixels(kKakoMinHeight));
   QSize screen(1920, 1080);
   if (QScreen* s = QGuiApplication::primaryScreen()) screen = s->size();
+  const bool remembered = hasStoredWindowPlacement(kakoPlacementSection());
   applyPlacement(*this, readKakoPlacement(toTwips(screen.width()), toTwips(screen.height())));
+  // Never closed before: it opens centred over the main window.
+  if (!remembered) centreOverOpener(*this, dynamic_cast<const QWidget*>(&m_host));
   prompter().processEvents();
 }
 

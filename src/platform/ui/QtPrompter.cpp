@@ -1,6 +1,7 @@
 #include "platform/ui/QtPrompter.h"
 
 #include "platform/AppState.h"
+#include "platform/ui/WindowHelpers.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -119,10 +120,18 @@ MsgAnswer QtPrompter::ask(const MessageBox& box) {
   }
   Qt::WindowFlags flags = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint;
   if (anyStayOnTopWindowShows()) flags |= Qt::WindowStaysOnTopHint;
-  QMessageBox mb(iconOf(box.icon), title, box.text, QMessageBox::NoButton, ownerWindow(), flags);
+  QWidget* owner = ownerWindow();
+  QMessageBox mb(iconOf(box.icon), title, box.text, QMessageBox::NoButton, owner, flags);
   prepareBox(mb);
   const auto specs = buttonsOf(box.buttons);
   for (const auto& s : specs) mb.addButton(s.button);
+  // Without a window to stand over (a second start, before the splash) the
+  // box opens in the middle of the screen, not where the window manager
+  // puts new windows.
+  if (!owner) {
+    mb.adjustSize();
+    centreOverOpener(mb, nullptr);
+  }
   const int def = (box.defaultButton >= 0 && box.defaultButton < int(specs.size())) ? box.defaultButton : 0;
   mb.setDefaultButton(specs[def].button);
   // Once shown, the box is raised and takes the focus (the window manager

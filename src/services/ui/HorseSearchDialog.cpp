@@ -6,6 +6,8 @@
 #include "services/ui/CompactList.h"
 #include "services/ui/WatchMarkBar.h"
 
+#include "platform/ui/DialogKeys.h"
+
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -94,6 +96,7 @@ HorseSearchDialog::HorseSearchDialog(QWidget* parent) : QDialog(parent) {
   connect(m_runList, &QTableWidget::cellDoubleClicked, this, [this](int row) { chooseRun(row); });
   connect(m_markBar, &WatchMarkBar::markRequested, this,
           [this](bool set) { changeMark(m_horseList->currentRow(), set); });
+  keepOnlyDefaultButton(*this, find);
 }
 
 void HorseSearchDialog::setHost(MainWindowHost* host) {

@@ -4,6 +4,8 @@
 #include "services/MainWindowHost.h"
 #include "services/ui/CompactList.h"
 
+#include "platform/ui/DialogKeys.h"
+
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -55,6 +57,7 @@ RaceSearchDialog::RaceSearchDialog(QWidget* parent) : QDialog(parent) {
     const QModelIndex current = m_list->currentIndex();
     if (current.isValid()) choose(current.row());
   });
+  keepOnlyDefaultButton(*this, find);
 }
 
 void RaceSearchDialog::searchFor(const QString& text) {

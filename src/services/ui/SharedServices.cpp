@@ -8,6 +8,9 @@
 #include "services/ui/RaceSearchDialog.h"
 #include "services/ui/WatchedHorsesDialog.h"
 
+#include "platform/ui/WindowHelpers.h"
+
+#include <QApplication>
 #include <QCursor>
 #include <QMenu>
 #include <QScreen>
@@ -16,7 +19,20 @@ namespace rv {
 
 namespace {
 
-void present(QWidget* w) {
+// Set on a window once it has a place of its own (beside the other list, or
+// centred at its first showing); later showings keep where the user left it.
+constexpr char kPlaced[] = "rvPlaced";
+
+// The window the user opened a service from: the active one, else the main
+// window.
+const QWidget* openerWindow(MainWindowHost* host) {
+  if (const QWidget* active = QApplication::activeWindow()) return active;
+  return dynamic_cast<const QWidget*>(host);
+}
+
+void present(QWidget* w, MainWindowHost* host) {
+  if (!w->isVisible() && !w->property(kPlaced).toBool()) centreOverOpener(*w, openerWindow(host));
+  w->setProperty(kPlaced, true);
   w->show();
   w->raise();
   w->activateWindow();
@@ -28,6 +44,7 @@ void present(QWidget* w) {
 // narrow for both, a step down and right) so that neither hides the other.
 void placeBeside(QWidget* list, QWidget* other) {
   if (!other || !other->isVisible() || list->isVisible()) return;
+  list->setProperty(kPlaced, true);
   const QRect o = other->frameGeometry();
   const int width = list->frameGeometry().width();
   const int gap = 8;
@@ -132,14 +149,14 @@ void SharedServices::op5(int&) {
   WatchedHorsesDialog* list = watchedHorses(WatchedHorsesDialog::Scope::Day);
   list->load(WatchedHorsesDialog::Scope::Day, m_prefix, m_day);
   placeBeside(list, m_watchedAll);
-  present(list);
+  present(list, m_host);
 }
 
 void SharedServices::op6(int&) {
   WatchedHorsesDialog* list = watchedHorses(WatchedHorsesDialog::Scope::All);
   list->load(WatchedHorsesDialog::Scope::All);
   placeBeside(list, m_watchedDay);
-  present(list);
+  present(list, m_host);
 }
 
 void SharedServices::op7(QString& s) { m_prefix = s; }
@@ -161,8 +178,8 @@ void SharedServices::op16() {
     if (w) w->close();
 }
 
-void SharedServices::op17(int&) { present(horseSearch()); }
+void SharedServices::op17(int&) { present(horseSearch(), m_host); }
 
-void SharedServices::op18(int&) { present(raceSearch()); }
+void SharedServices::op18(int&) { present(raceSearch(), m_host); }
 
 }  // namespace rv

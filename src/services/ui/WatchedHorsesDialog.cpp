@@ -6,6 +6,8 @@
 #include "services/ui/CompactList.h"
 #include "services/ui/WatchMarkBar.h"
 
+#include "platform/ui/DialogKeys.h"
+
 #include <QHeaderView>
 #include <QLabel>
 #include <QTableWidget>
@@ -29,6 +31,8 @@ WatchedHorsesDialog::WatchedHorsesDialog(QWidget* parent) : QDialog(parent) {
   connect(m_list, &QTableWidget::cellDoubleClicked, this, [this](int row) { chooseRace(row); });
   connect(m_list, &QTableWidget::currentCellChanged, this,
           [this](int row) { m_markBar->setHorseChosen(row >= 0 && row < m_horses.size()); });
+  // No button runs on Enter: a mark is set or cleared by its own button.
+  keepOnlyDefaultButton(*this, nullptr);
 }
 
 void WatchedHorsesDialog::setHost(MainWindowHost* host) {

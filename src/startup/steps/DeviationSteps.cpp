@@ -28,6 +28,22 @@ void logMain(const QString& text) { logProgress(QStringLiteral("Main"), text); }
 
 }  // namespace
 
+// Data that the data manager's first set-up has just written has no past
+// scores at all: the past check would ask once for every race day of it.
+// The past run fills them first, its progress on the splash, so that the
+// check finds nothing missing. Later starts only check.
+StepResult FirstSetUpPastDeviationStep(bool ranFirstSetUp) {
+  if (!ranFirstSetUp) return StepResult::proceed();
+  logMain(QStringLiteral("過去分の偏差値を一括計算します"));
+  const HensaKakoOutcome outcome = CalcHensaKako();
+  if (outcome == HensaKakoOutcome::EndProgram) return StepResult::endProgram();
+  // A failed run is logged under its own name; the check that follows then
+  // tells the user which days are missing.
+  logMain(outcome == HensaKakoOutcome::Done ? QStringLiteral("過去分の偏差値を一括計算しました")
+                                            : QStringLiteral("過去分の偏差値の一括計算に失敗しました"));
+  return StepResult::proceed();
+}
+
 StepResult PastDeviationStep() {
   // A past run that an earlier start or menu command began and did not
   // finish has left the past tables empty or partly filled: it runs again

@@ -1,6 +1,7 @@
 // The demo data manager's progress window (see ProgressWindow.h).
 #include "ProgressWindow.h"
 
+#include "platform/ui/ProgramIcon.h"
 #include "platform/ui/UiFont.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 #include <QMetaObject>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include <thread>
@@ -54,6 +56,8 @@ void fallBackToOffscreen() {
 
 ProgressWindow::ProgressWindow(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("frmDeruzProgress"));
+  // Above the splash of the program that started it, which stays on top.
+  setWindowFlag(Qt::WindowStaysOnTopHint);
   setWindowTitle(QStringLiteral("DeRuz.exe - デモデータの作成"));
   m_what = new QLabel(this);
   m_what->setObjectName(QStringLiteral("lblWhat"));
@@ -87,6 +91,10 @@ void ProgressWindow::begin(const ProgressJob& job, int total) {
   m_step->setText(QStringLiteral("準備しています"));
   m_bar->setRange(0, qMax(1, total));
   m_bar->setValue(0);
+  // Centred on the screen, where the splash of the program that started
+  // it stands.
+  adjustSize();
+  if (const QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
   show();
   raise();
 }
@@ -118,6 +126,7 @@ int runWithProgressWindow(int& argc, char** argv, const std::function<int(Progre
   fallBackToOffscreen();
   QApplication app(argc, argv);
   rv::installUiFont(app);  // the Japanese font of the suite's windows
+  rv::useProgramIconForAllWindows();
   app.setQuitOnLastWindowClosed(false);
   ProgressWindow window;
   WindowSink sink(&window);
