@@ -186,6 +186,7 @@ TEST_F(FullStartupTest, FirstSetUpComputesThePastScoresBeforeTheCheckThatStillAs
   const QString install = testenv::freshDir(QStringLiteral("install"));
   makeInstallFolder(install);
   QDir::setCurrent(install);
+  appState().ProgramDir = install + QLatin1Char('/');
   const QString setUpFolder = QDir::homePath() + QStringLiteral("/VOZA/DB");
   QDir(setUpFolder).removeRecursively();
   ASSERT_TRUE(QDir().mkpath(setUpFolder));
