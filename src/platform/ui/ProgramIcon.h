@@ -1,7 +1,8 @@
 // The program's icon, shown in the title bar of every window of the
-// program, its demo viewer and the demo data manager. One picture,
-// ":/icons/ironharvester.png" (src/platform/ui/icons/), compiled into each
-// program as a Qt resource: replacing that file changes it everywhere.
+// program, its demo viewer and the demo data manager. It is the package's
+// icon (packaging/icons/, one PNG per size rendered from the SVG there),
+// compiled into each program as a Qt resource: the desktop entry and every
+// title bar show the same picture.
 #pragma once
 
 #include <QIcon>
