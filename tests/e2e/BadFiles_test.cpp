@@ -20,15 +20,11 @@ namespace {
 
 const QString kToday = QStringLiteral("20240512");
 
-class BadFiles : public ::testing::Test {
+class BadFiles : public DemoInstallTest {
  protected:
   void SetUp() override {
-    voza = testenv::freshDir(QStringLiteral("voza"));
-    install = testenv::freshDir(QStringLiteral("install"));
-    ASSERT_NO_FATAL_FAILURE(makeDemoInstall(voza, install, kToday));
+    ASSERT_NO_FATAL_FAILURE(makeInstall(kToday));
   }
-
-  QString voza, install;
 };
 
 enum class Fault { Empty, Folder, NoPermission };

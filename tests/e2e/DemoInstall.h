@@ -33,6 +33,20 @@ inline void makeDemoInstall(const QString& voza, const QString& install, const Q
   QFile::copy(QStringLiteral(RV_SOURCE_DIR "/data/RVAnalyze_init.mdb"), install + QStringLiteral("/RVAnalyze_init.mdb"));
 }
 
+// A test whose every case works in a fresh demo installation: `voza` and
+// `install` are new folders filled by makeDemoInstall.
+class DemoInstallTest : public ::testing::Test {
+ protected:
+  // Call from SetUp with ASSERT_NO_FATAL_FAILURE.
+  void makeInstall(const QString& today) {
+    voza = testenv::freshDir(QStringLiteral("voza"));
+    install = testenv::freshDir(QStringLiteral("install"));
+    ASSERT_NO_FATAL_FAILURE(makeDemoInstall(voza, install, today));
+  }
+
+  QString voza, install;
+};
+
 struct StartRun {
   bool killed = false;
   int exitCode = -1;

@@ -60,15 +60,13 @@ QString logOf(const QString& folder) {
   return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
-class InstallFolders : public ::testing::Test {
+class InstallFolders : public DemoInstallTest {
  protected:
   void SetUp() override {
-    voza = testenv::freshDir(QStringLiteral("voza"));
-    install = testenv::freshDir(QStringLiteral("install"));
-    ASSERT_NO_FATAL_FAILURE(makeDemoInstall(voza, install, kFirstWeek));
+    ASSERT_NO_FATAL_FAILURE(makeInstall(kFirstWeek));
     picture = testenv::rootDir() + QStringLiteral("/window.png");
   }
-  QString voza, install, picture;
+  QString picture;
 };
 
 TEST_F(InstallFolders, AStartFromAnotherFolderUsesTheProgramFolderAndWritesNothingWhereItWasStarted) {

@@ -33,12 +33,10 @@ ino_t inodeOf(const QString& path) {
   return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
 }
 
-class InterruptedSwitch : public ::testing::Test {
+class InterruptedSwitch : public DemoInstallTest {
  protected:
   void SetUp() override {
-    voza = testenv::freshDir(QStringLiteral("voza"));
-    install = testenv::freshDir(QStringLiteral("install"));
-    ASSERT_NO_FATAL_FAILURE(makeDemoInstall(voza, install, kFirstWeek));
+    ASSERT_NO_FATAL_FAILURE(makeInstall(kFirstWeek));
   }
 
   StartRun start(const QString& killAt = QString(), qint64 limitBytes = 0) {
@@ -80,8 +78,6 @@ class InterruptedSwitch : public ::testing::Test {
       if (line.contains("\tMain\t")) lines << QString::fromUtf8(line);
     return lines;
   }
-
-  QString voza, install;
 };
 
 TEST_F(InterruptedSwitch, AKilledSwitchIsAllOrNothingAndTheNextStartFinishesIt) {

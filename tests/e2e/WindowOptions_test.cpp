@@ -23,12 +23,10 @@ struct StartResult {
   QString card;    // the --card-text file
 };
 
-class WindowOptions : public ::testing::Test {
+class WindowOptions : public DemoInstallTest {
  protected:
   void SetUp() override {
-    voza = testenv::freshDir(QStringLiteral("voza"));
-    install = testenv::freshDir(QStringLiteral("install"));
-    ASSERT_NO_FATAL_FAILURE(makeDemoInstall(voza, install, kToday));
+    ASSERT_NO_FATAL_FAILURE(makeInstall(kToday));
   }
 
   // One headless start with `options` added; the card is written to a file
@@ -43,9 +41,6 @@ class WindowOptions : public ::testing::Test {
     if (card.open(QIODevice::ReadOnly)) r.card = QString::fromUtf8(card.readAll());
     return r;
   }
-
-  QString voza;
-  QString install;
 
  private:
   int m_starts = 0;
